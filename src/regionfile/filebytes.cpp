@@ -1,0 +1,176 @@
+#include "regionfile/filebytes.h"
+
+#include "fieldtext/failure.h"
+#include "regionfile/filepath.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <utility>
+
+namespace zelm {
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// Closes the descriptor on every way out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void Fail(const char* what, const std::string& name, const std::string& description)
+{
+    std::string message = what;
+    message += " \"";
+    message += FullPathName(name);
+    message += "\". ";
+    message += description;
+    throw Failure(message);
+}
+
+std::size_t PhysicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+} // namespace
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0))
+{
+}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes()
+{
+    Release();
+}
+
+void FileBytes::Release() noexcept
+{
+    if (mapped_ != 0)
+        ::munmap(data_, mapped_);
+    else
+        ::operator delete(data_);
+    data_ = nullptr;
+    size_ = 0;
+    mapped_ = 0;
+}
+
+FileBytes FileBytes::Allocate(std::size_t size)
+{
+    FileBytes bytes;
+    if (size >= HugePage && size <= SIZE_MAX - HugePage) {
+        // Anonymous pages arrive zero-filled. Map one huge page more than needed so that the
+        // buffer can start on a huge-page boundary, and give the slack back at once.
+        const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
+        void* area = ::mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(area);
+            const std::uintptr_t aligned = (start + HugePage - 1) & ~(std::uintptr_t{HugePage} - 1);
+            const std::size_t head = aligned - start;
+            if (head != 0)
+                ::munmap(area, head);
+            if (HugePage - head != 0)
+                ::munmap(reinterpret_cast<void*>(aligned + rounded), HugePage - head);
+            bytes.data_ = reinterpret_cast<std::uint8_t*>(aligned);
+            bytes.size_ = size;
+            bytes.mapped_ = rounded;
+            // Only advice: where huge pages cannot be had the buffer still works with small ones.
+            ::madvise(bytes.data_, rounded, MADV_HUGEPAGE);
+            return bytes;
+        }
+    }
+    bytes.data_ = static_cast<std::uint8_t*>(::operator new(size == 0 ? 1 : size));
+    std::memset(bytes.data_, 0, size);
+    bytes.size_ = size;
+    return bytes;
+}
+
+std::string SystemErrorText(int error)
+{
+    std::string text = std::system_category().message(error);
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
+FileBytes ReadWholeFile(const std::string& name)
+{
+    // O_NONBLOCK: a FIFO or a device named here must not hang the program.
+    const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0)
+        Fail("Cannot open file", name, SystemErrorText(errno));
+
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        Fail("Cannot open file", name, SystemErrorText(errno));
+    if (S_ISDIR(info.st_mode))
+        Fail("Cannot open file", name, SystemErrorText(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        Fail("Cannot open file", name, "Not a regular file");
+
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (static_cast<std::uintmax_t>(info.st_size) > PhysicalMemory())
+        Fail("Cannot read file", name, "The file is too large to hold in memory");
+    FileBytes bytes;
+    try {
+        bytes = FileBytes::Allocate(size);
+    } catch (const std::bad_alloc&) {
+        Fail("Cannot read file", name, "The file is too large to hold in memory");
+    }
+
+    // One read normally delivers it all; go on only where the system hands it over in parts.
+    std::size_t done = 0;
+    const std::span<std::uint8_t> buffer = bytes.Bytes();
+    while (done < size) {
+        const ssize_t got = ::read(file.Get(), buffer.data() + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("Cannot read file", name, SystemErrorText(errno));
+        }
+        if (got == 0)
+            Fail("Cannot read file", name,
+                 "It ended after " + std::to_string(done) + " of its " + std::to_string(size) + " bytes");
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+} // namespace zelm
