@@ -86,6 +86,37 @@ TEST_F(CliTest, FailuresGoToStderrWithTheirPeriod)
     }
 }
 
+TEST(Cli, PositionAndRegion)
+{
+    const struct {
+        std::vector<std::string_view> args;
+        int code;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {{"position", "1000,-200"}, 0, "20_17 2046\n", ""},
+        {{"position", "-655560,0"}, 0, "0_18 -256\n", ""},
+        {{"position", "-1000,-200"}, 0, "19_17 63742\n", ""},
+        {{"region", "20_17"}, 0, "0,-32768\n", ""},
+        {{"region", "-1_18"}, 0, "-688128,0\n", ""},
+        {{"position", "1000"}, 1, "", "'' is not a valid integer value.\n"},
+        {{"position", "1 ,2"}, 1, "", "'1 ' is not a valid integer value.\n"},
+        {{"region", "9_18"}, 1, "", "'9_' is not a valid integer value.\n"},
+        {{"position"}, 2, "", ""},
+        {{"region", "20_17", "20_18"}, 2, "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        const Outcome outcome = RunInProcess(row.args);
+        EXPECT_EQ(outcome.code, row.code);
+        EXPECT_EQ(outcome.out, row.out);
+        if (row.code != 2)
+            EXPECT_EQ(outcome.err, row.err);
+        else
+            EXPECT_TRUE(outcome.err.starts_with("Usage: zelm-cli"));
+    }
+}
+
 TEST(Cli, UsageAndHelp)
 {
     const Outcome help = RunInProcess({"--help"});

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "coords/coords.h"
 #include "fieldtext/failure.h"
 #include "regionfile/regionfile.h"
 
@@ -20,6 +21,12 @@ struct Command {
 
 constexpr std::array Commands{
     Command{"query", 2, [](Arguments a) { return QueryBlock(a[0], a[1]); }},
+    Command{"position", 1,
+            [](Arguments a) {
+                const RegionBlock found = PositionToBlock(a[0]);
+                return found.region + " " + found.block;
+            }},
+    Command{"region", 1, [](Arguments a) { return RegionToCorner(a[0]); }},
 };
 
 constexpr std::string_view Usage =
@@ -28,6 +35,8 @@ constexpr std::string_view Usage =
     "Commands:\n"
     "  query REGION INDEX   print block INDEX of the region file REGION_conv.dat in the\n"
     "                       current directory, each byte as two hex digits and a blank\n"
+    "  position X,Y         print the region name and the block index of world position X,Y\n"
+    "  region NAME          print the world position X,Y of the corner of region NAME (rx_ry)\n"
     "  --help               print this text\n"
     "\n"
     "Numbers may be decimal or hexadecimal ($1F, 0x1F). Arguments are taken as they stand,\n"
