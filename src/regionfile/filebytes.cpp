@@ -56,6 +56,12 @@ std::size_t PhysicalMemory()
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
 }
 
+std::size_t PageSize()
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
+}
+
 } // namespace
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
@@ -94,11 +100,14 @@ void FileBytes::Release() noexcept
 FileBytes FileBytes::Allocate(std::size_t size)
 {
     FileBytes bytes;
-    if (size >= HugePage && size <= SIZE_MAX - HugePage) {
-        // Anonymous pages arrive zero-filled. Map one huge page more than needed so that the
-        // buffer can start on a huge-page boundary, and give the slack back at once.
-        const std::size_t rounded = (size + HugePage - 1) / HugePage * HugePage;
-        void* area = ::mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE,
+    const std::size_t page = PageSize();
+    if (size >= HugePage && size <= SIZE_MAX - 2 * HugePage) {
+        // Anonymous pages arrive zero-filled. Map a huge page more than needed so that the buffer
+        // can start on a huge-page boundary, and give the slack back at once. The length is only
+        // rounded up to a small page: the part after the last whole huge page gets small pages
+        // instead of a huge one that would be zeroed and held for a few bytes.
+        const std::size_t length = (size + page - 1) / page * page;
+        void* area = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (area != MAP_FAILED) {
             const auto start = reinterpret_cast<std::uintptr_t>(area);
@@ -107,12 +116,16 @@ FileBytes FileBytes::Allocate(std::size_t size)
             if (head != 0)
                 ::munmap(area, head);
             if (HugePage - head != 0)
-                ::munmap(reinterpret_cast<void*>(aligned + rounded), HugePage - head);
+                ::munmap(reinterpret_cast<void*>(aligned + length), HugePage - head);
             bytes.data_ = reinterpret_cast<std::uint8_t*>(aligned);
             bytes.size_ = size;
-            bytes.mapped_ = rounded;
-            // Only advice: where huge pages cannot be had the buffer still works with small ones.
-            ::madvise(bytes.data_, rounded, MADV_HUGEPAGE);
+            bytes.mapped_ = length;
+            // Both calls are advice: without huge pages, or on a kernel that cannot populate ahead,
+            // the buffer still works and fills on demand. Populating up front costs the same as the
+            // faults the read would take with huge pages, and about half of them with small pages,
+            // whose faults inside a read are dear.
+            ::madvise(bytes.data_, length, MADV_HUGEPAGE);
+            ::madvise(bytes.data_, length, MADV_POPULATE_WRITE);
             return bytes;
         }
     }
