@@ -62,6 +62,21 @@ std::size_t PageSize()
     return pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
 }
 
+// Whether transparent huge pages are given to regions that ask for them (asked once).
+bool HugePagesOn()
+{
+    static const bool on = [] {
+        const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        char setting[64] = {};
+        const ssize_t got = ::read(fd, setting, sizeof setting - 1);
+        ::close(fd);
+        return got > 0 && std::strstr(setting, "[never]") == nullptr;
+    }();
+    return on;
+}
+
 } // namespace
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
@@ -120,12 +135,12 @@ FileBytes FileBytes::Allocate(std::size_t size)
             bytes.data_ = reinterpret_cast<std::uint8_t*>(aligned);
             bytes.size_ = size;
             bytes.mapped_ = length;
-            // Both calls are advice: without huge pages, or on a kernel that cannot populate ahead,
-            // the buffer still works and fills on demand. Populating up front costs the same as the
-            // faults the read would take with huge pages, and about half of them with small pages,
-            // whose faults inside a read are dear.
+            // Both calls are advice: where they fail the buffer still works and fills on demand.
+            // With huge pages the read's own faults are cheapest; with small pages, populating up
+            // front halves the cost of the many faults the read would take.
             ::madvise(bytes.data_, length, MADV_HUGEPAGE);
-            ::madvise(bytes.data_, length, MADV_POPULATE_WRITE);
+            if (!HugePagesOn())
+                ::madvise(bytes.data_, length, MADV_POPULATE_WRITE);
             return bytes;
         }
     }

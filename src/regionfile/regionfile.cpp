@@ -7,6 +7,8 @@
 namespace zelm {
 namespace {
 
+constexpr std::size_t PrefetchRecords = 16;
+
 // The name of the region file the last query read; rebuilt by every query.
 std::string QueriedFileName;
 
@@ -29,6 +31,12 @@ BlockLocation FindBlock(std::span<const std::uint8_t> data, std::int32_t n)
         if (location.offset > size || size - location.offset < 2)
             EndsBefore(n);
         location.length = RecordLength(data[location.offset], data[location.offset + 1]);
+        // Each step waits for the previous record's kind bytes, so a cold buffer would cost a memory
+        // round trip per record. Records of one kind tend to come in runs: ask for the kind bytes a
+        // few records ahead at the current length, so that their loads overlap.
+        const std::size_t ahead = location.offset + PrefetchRecords * location.length;
+        if (ahead < size)
+            __builtin_prefetch(data.data() + ahead);
     }
     if (size - location.offset < location.length)
         EndsBefore(n);
