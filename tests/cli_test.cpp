@@ -164,6 +164,11 @@ TEST_F(CliTest, RealProcess)
     EXPECT_EQ(failed.code, 1);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.err, "' 7 ' is not a valid integer value.\n");
+
+    // A result that cannot be written is a failure, not a success.
+    const Outcome full = RunProcess("query 20_18 0 >/dev/full");
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, "Cannot write the result.\n");
 }
 
 } // namespace

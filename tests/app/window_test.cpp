@@ -179,6 +179,16 @@ private slots:
         QVERIFY(!memo->textCursor().hasSelection());
     }
 
+    // The fields take texts of any length (a line edit stops at 32767 characters unless told otherwise).
+    void fieldsHaveNoLengthLimit()
+    {
+        const QString longText(100000, u'7');
+        for (QLineEdit* edit : {edit1, edit2, edit3}) {
+            edit->setText(longText);
+            QCOMPARE(edit->text().size(), longText.size());
+        }
+    }
+
     void layout_data()
     {
         QTest::addColumn<QString>("name");
