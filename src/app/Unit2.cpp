@@ -8,33 +8,37 @@
 
 #include <QFont>
 #include <QPalette>
+#include <QStringList>
 #include <QTextCursor>
 
 namespace {
 
 // Fonts by pixel height, the layout being designed at 96 dots per inch. Each list ends in faces that
 // carry the Chinese captions, so no caption falls back to empty boxes.
-QFont WindowFont()
+QFont PixelFont(const QStringList& families, QFont::StyleHint hint, int pixels)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setFamilies(families);
+    font.setStyleHint(hint);
+    font.setFixedPitch(hint == QFont::Monospace);
+    font.setPixelSize(pixels);
     return font;
+}
+
+QFont WindowFont()
+{
+    return PixelFont({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")},
+                     QFont::SansSerif, 11);
 }
 
 QFont MemoFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
+    return PixelFont({QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
                       QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("DejaVu Sans Mono"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(16);
-    return font;
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")},
+                     QFont::Monospace, 16);
 }
 
 } // namespace
