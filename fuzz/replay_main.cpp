@@ -36,10 +36,9 @@ bool Run(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // Each input in a buffer of its own size, so a read past the end is caught under AddressSanitizer.
-    const std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-    LLVMFuzzerTestOneInput(copy.empty() ? nullptr : copy.data(), copy.size());
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    LLVMFuzzerTestOneInput(bytes.empty() ? nullptr : bytes.data(), bytes.size());
     return true;
 }
 
