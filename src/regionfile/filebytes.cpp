@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,23 +20,6 @@ namespace zelm {
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void Fail(const char* what, const std::string& name, const std::string& description)
 {
@@ -78,6 +62,24 @@ bool HugePagesOn()
 }
 
 } // namespace
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
@@ -158,10 +160,10 @@ std::string SystemErrorText(int error)
     return text;
 }
 
-FileBytes ReadWholeFile(const std::string& name)
+FileDescriptor OpenRegularFile(const std::string& name, std::uint64_t& size)
 {
     // O_NONBLOCK: a FIFO or a device named here must not hang the program.
-    const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0)
         Fail("Cannot open file", name, SystemErrorText(errno));
 
@@ -172,10 +174,17 @@ FileBytes ReadWholeFile(const std::string& name)
         Fail("Cannot open file", name, SystemErrorText(EISDIR));
     if (!S_ISREG(info.st_mode))
         Fail("Cannot open file", name, "Not a regular file");
+    size = static_cast<std::uint64_t>(info.st_size);
+    return file;
+}
 
-    const auto size = static_cast<std::size_t>(info.st_size);
-    if (static_cast<std::uintmax_t>(info.st_size) > PhysicalMemory())
+FileBytes ReadWholeFile(const std::string& name)
+{
+    std::uint64_t fileSize = 0;
+    const FileDescriptor file = OpenRegularFile(name, fileSize);
+    if (fileSize > PhysicalMemory())
         Fail("Cannot read file", name, "The file is too large to hold in memory");
+    const auto size = static_cast<std::size_t>(fileSize);
     FileBytes bytes;
     try {
         bytes = FileBytes::Allocate(size);
@@ -199,6 +208,69 @@ FileBytes ReadWholeFile(const std::string& name)
         done += static_cast<std::size_t>(got);
     }
     return bytes;
+}
+
+PieceReader::PieceReader(std::size_t capacity)
+    : buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(std::max(capacity, MinimumCapacity))),
+      capacity_(std::max(capacity, MinimumCapacity))
+{
+}
+
+void PieceReader::Open(const std::string& name)
+{
+    std::uint64_t size = 0;
+    FileDescriptor file = OpenRegularFile(name, size);
+    Open(std::move(file), name);
+    sizeAtOpen_ = size;
+}
+
+void PieceReader::Open(FileDescriptor file, std::string name)
+{
+    struct stat info {};
+    sizeAtOpen_ = ::fstat(file.Get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    file_ = std::move(file);
+    name_ = std::move(name);
+    filled_ = 0;
+    base_ = 0;
+}
+
+std::size_t PieceReader::Read(std::uint8_t* into, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = ::read(file_.Get(), into, count);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            Fail("Cannot read file", name_, SystemErrorText(errno));
+    }
+}
+
+bool PieceReader::Advance(std::size_t keep)
+{
+    keep = std::min(keep, filled_);
+    std::memmove(buffer_.get(), buffer_.get() + keep, filled_ - keep);
+    filled_ -= keep;
+    base_ += keep;
+    bool more = false;
+    while (filled_ < capacity_) {
+        const std::size_t got = Read(buffer_.get() + filled_, capacity_ - filled_);
+        if (got == 0)
+            break;
+        filled_ += got;
+        more = true;
+    }
+    return more;
+}
+
+std::uint64_t PieceReader::SkipRest()
+{
+    std::uint64_t skipped = 0;
+    for (;;) {
+        const std::size_t got = Read(buffer_.get(), capacity_);
+        if (got == 0)
+            return skipped;
+        skipped += got;
+    }
 }
 
 } // namespace zelm

@@ -30,14 +30,19 @@ constexpr std::size_t RecordLength(std::uint8_t k0, std::uint8_t k1)
     return 130 + 2 * std::size_t{k0};
 }
 
-// Walks the records from block 0 to block `n` and returns where record `n` lies. A negative `n`
+// Walks the records from block 0 to block `n` (WalkRecords) and returns where record `n` lies. A negative `n`
 // gives the empty location at offset 18 without looking at the data. Never reads past the end:
 // when the kind bytes of a record on the way, or the whole of record `n`, lie beyond the data, it
 // throws Failure("The region file ends before block <n>").
 BlockLocation FindBlock(std::span<const std::uint8_t> data, std::int32_t n);
 
+// "The region file ends before block <n>": the data does not hold record n whole.
+std::string EndsBeforeMessage(std::int32_t n);
+
 // Each byte as two hexadecimal digits and a blank: 3 characters a byte, a blank after the last.
 std::string DumpBytes(std::span<const std::uint8_t> bytes);
+// The same text, appended to `text`.
+void AppendDump(std::span<const std::uint8_t> bytes, std::string& text);
 
 // The Query command: reads the file `region` + "_conv.dat" from the current directory, then
 // converts `index` (FieldToInt), finds that block and returns its dump. The file is opened and
