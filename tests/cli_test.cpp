@@ -26,11 +26,12 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunInProcess(std::vector<std::string_view> args)
+Outcome RunInProcess(std::vector<std::string_view> args, const std::string& input = {})
 {
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunCli(args, out, err);
+    const int code = RunCli(args, {in, out, err});
     return {code, out.str(), err.str()};
 }
 
@@ -102,7 +103,6 @@ TEST(Cli, PositionAndRegion)
         {{"position", "1000"}, 1, "", "'' is not a valid integer value.\n"},
         {{"position", "1 ,2"}, 1, "", "'1 ' is not a valid integer value.\n"},
         {{"region", "9_18"}, 1, "", "'9_' is not a valid integer value.\n"},
-        {{"position"}, 2, "", ""},
         {{"region", "20_17", "20_18"}, 2, "", ""},
     };
     for (const auto& row : rows) {
@@ -113,7 +113,7 @@ TEST(Cli, PositionAndRegion)
         if (row.code != 2)
             EXPECT_EQ(outcome.err, row.err);
         else
-            EXPECT_TRUE(outcome.err.starts_with("Usage: zelm-cli"));
+            EXPECT_NE(outcome.err.find("Usage: zelm-cli"), std::string::npos) << outcome.err;
     }
 }
 
@@ -131,7 +131,7 @@ TEST(Cli, UsageAndHelp)
         const Outcome usage = RunInProcess(args);
         EXPECT_EQ(usage.code, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(usage.out, "");
-        EXPECT_TRUE(usage.err.starts_with("Usage: zelm-cli"));
+        EXPECT_NE(usage.err.find("Usage: zelm-cli"), std::string::npos) << usage.err;
     }
 }
 

@@ -1,8 +1,9 @@
 #include "cli/cli.h"
 
-#include "coords/coords.h"
+#include "cli/commands.h"
+#include "cli/output.h"
 #include "fieldtext/failure.h"
-#include "regionfile/regionfile.h"
+#include "fieldtext/fieldtext.h"
 
 #include <array>
 #include <ostream>
@@ -11,67 +12,132 @@
 namespace zelm {
 namespace {
 
-using Arguments = std::span<const std::string_view>;
-
-struct Command {
-    std::string_view name;
-    std::size_t argumentCount;
-    std::string (*run)(Arguments arguments);
+enum Option : unsigned {
+    OptionBytes = 1,
+    OptionJson = 2,
+    OptionForce = 4,
+    OptionScale = 8,
 };
 
-constexpr std::array Commands{
-    Command{"query", 2, [](Arguments a) { return QueryBlock(a[0], a[1]); }},
-    Command{"position", 1,
-            [](Arguments a) {
-                const RegionBlock found = PositionToBlock(a[0]);
-                return found.region + " " + found.block;
-            }},
-    Command{"region", 1, [](Arguments a) { return RegionToCorner(a[0]); }},
+struct Subcommand {
+    std::string_view name;
+    std::size_t minPositional;
+    std::size_t maxPositional;
+    unsigned options;       // the Options it takes
+    std::int32_t maxScale;  // for OptionScale: 1 to this
+    int (*run)(const Invocation& call);
+};
+
+constexpr std::array Subcommands{
+    Subcommand{"query", 2, 2, 0, 0, RunQuery},
+    Subcommand{"position", 0, 1, 0, 0, RunPosition},
+    Subcommand{"region", 0, 1, 0, 0, RunRegion},
+    Subcommand{"blocks", 1, 1, OptionBytes | OptionJson, 0, RunBlocks},
+    Subcommand{"map", 2, 2, OptionScale | OptionForce, 16, RunMap},
+    Subcommand{"world", 2, 2, OptionScale | OptionForce, 4, RunWorld},
 };
 
 constexpr std::string_view Usage =
-    "Usage: zelm-cli COMMAND ARGUMENT...\n"
+    "Usage: zelm-cli COMMAND ARGUMENT... [OPTION...]\n"
     "\n"
     "Commands:\n"
-    "  query REGION INDEX   print block INDEX of the region file REGION_conv.dat in the\n"
-    "                       current directory, each byte as two hex digits and a blank\n"
-    "  position X,Y         print the region name and the block index of world position X,Y\n"
-    "  region NAME          print the world position X,Y of the corner of region NAME (rx_ry)\n"
-    "  --help               print this text\n"
+    "  query REGION INDEX     print block INDEX of the region file REGION_conv.dat in the\n"
+    "                         current directory, each byte as two hex digits and a blank\n"
+    "  position X,Y           print the region name and the block index of world position X,Y\n"
+    "  region NAME            print the world position X,Y of the corner of region NAME (rx_ry)\n"
+    "  position, region       without an argument: one text per line of stdin, one result line\n"
+    "                         each (an empty line where a text fails, its message on stderr)\n"
+    "  blocks REGION          print every whole record of REGION_conv.dat: INDEX OFFSET LENGTH KIND\n"
+    "      --bytes            and the record's bytes as query prints them\n"
+    "      --json             as JSON Lines\n"
+    "  map REGION OUT.png     draw the region's 256 x 256 blocks into OUT.png; print the legend\n"
+    "      --scale N          N x N pixels a block, 1 to 16 (default 2)\n"
+    "      --force            replace OUT.png if it exists\n"
+    "  world FOLDER OUT.png   draw every region file RX_RY_conv.dat of FOLDER where it lies\n"
+    "      --scale N          N x N pixels a block, 1 to 4 (default 1)\n"
+    "      --force            replace OUT.png if it exists\n"
+    "  --help                 print this text\n"
     "\n"
-    "Numbers may be decimal or hexadecimal ($1F, 0x1F). Arguments are taken as they stand,\n"
-    "even when they start with \"-\".\n"
+    "Numbers may be decimal or hexadecimal ($1F, 0x1F). Arguments before the options are taken as\n"
+    "they stand, even when they start with \"-\".\n"
     "Exit status: 0 done, 1 the command failed (message on stderr), 2 usage error.\n";
+
+int UsageError(std::ostream& err, std::string_view problem = {})
+{
+    if (!problem.empty())
+        err << "zelm-cli: " << problem << "\n\n";
+    err << Usage;
+    return ExitUsage;
+}
+
+// Reads the options after the positional arguments into `call`; returns the problem, or "" when fine.
+std::string ReadOptions(const Subcommand& command, std::span<const std::string_view> options, Invocation& call)
+{
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const std::string_view option = options[i];
+        if (option == "--bytes" && (command.options & OptionBytes) != 0) {
+            call.bytes = true;
+        } else if (option == "--json" && (command.options & OptionJson) != 0) {
+            call.json = true;
+        } else if (option == "--force" && (command.options & OptionForce) != 0) {
+            call.force = true;
+        } else if ((option == "--scale" || option.starts_with("--scale=")) && (command.options & OptionScale) != 0) {
+            std::string_view value;
+            if (option == "--scale") {
+                if (i + 1 == options.size())
+                    return "--scale needs a number";
+                value = options[++i];
+            } else {
+                value = option.substr(8);
+            }
+            const std::string range = "1 to " + IntToField(command.maxScale);
+            try {
+                call.scale = FieldToInt(value);
+            } catch (const Failure&) {
+                return "--scale takes a whole number from " + range + ", not '" + std::string(value) + "'";
+            }
+            if (call.scale < 1 || call.scale > command.maxScale)
+                return "--scale takes a whole number from " + range + ", not " + IntToField(call.scale);
+        } else {
+            return std::string(command.name) + " does not take '" + std::string(option) + "'";
+        }
+    }
+    return {};
+}
 
 } // namespace
 
-int RunCli(Arguments args, std::ostream& out, std::ostream& err)
+int ReportFailure(std::ostream& err, std::string_view message)
+{
+    err << ReportText(message) << '\n';
+    return ExitFailure;
+}
+
+int RunCli(std::span<const std::string_view> args, CliStreams streams)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
+        streams.out << Usage;
         return ExitOk;
     }
-    for (const Command& command : Commands) {
+    for (const Subcommand& command : Subcommands) {
         if (args.empty() || args[0] != command.name)
             continue;
-        if (args.size() - 1 != command.argumentCount)
-            break;
+        const std::span<const std::string_view> rest = args.subspan(1);
+        const std::size_t positional = std::min(rest.size(), command.maxPositional);
+        if (positional < command.minPositional)
+            return UsageError(streams.err);
+        Invocation call{rest.first(positional), false, false, false, 0, streams};
+        if (const std::string problem = ReadOptions(command, rest.subspan(positional), call); !problem.empty())
+            return UsageError(streams.err, problem);
         try {
-            const std::string result = command.run(args.subspan(1));
-            out << result << '\n';
+            return command.run(call);
+        } catch (const OutputFailed& failed) {
+            return ReportFailure(streams.err, failed.what());
         } catch (const Failure& failure) {
-            err << ReportText(failure.what()) << '\n';
-            return ExitFailure;
+            return ReportFailure(streams.err, failure.what());
         }
-        out.flush();
-        if (!out) {
-            err << "Cannot write the result.\n";
-            return ExitFailure;
-        }
-        return ExitOk;
     }
-    err << Usage;
-    return ExitUsage;
+    return UsageError(streams.err);
 }
 
 } // namespace zelm

@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -8,5 +10,5 @@ int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return zelm::RunCli(args, std::cout, std::cerr);
+    return zelm::RunCli(args, {std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
 }

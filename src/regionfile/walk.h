@@ -24,6 +24,7 @@ struct Record {
     std::uint32_t length = 0;   // kind bytes included
     std::uint8_t k0 = 0;
     std::uint8_t k1 = 0;
+    const std::uint8_t* bytes = nullptr; // the record's `length` bytes, valid during the visit only
 };
 
 // Where a walk goes on: the index of the next record and the offset of its first byte in the data.
@@ -57,7 +58,8 @@ WalkPosition WalkRecords(std::span<const std::uint8_t> data, std::uint64_t base,
         const std::size_t ahead = offset + PrefetchRecords * length;
         if (ahead < size)
             __builtin_prefetch(data.data() + ahead);
-        visit(Record{static_cast<std::int32_t>(index), base + offset, static_cast<std::uint32_t>(length), k0, k1});
+        visit(Record{static_cast<std::int32_t>(index), base + offset, static_cast<std::uint32_t>(length), k0, k1,
+                     data.data() + offset});
         offset += length;
         ++index;
     }

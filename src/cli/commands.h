@@ -1,0 +1,33 @@
+#pragma once
+// The subcommands of zelm-cli, as the dispatcher in cli.cpp calls them. Each reports its own failures
+// on the error stream and returns the exit code.
+
+#include "cli/cli.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zelm {
+
+// A subcommand's arguments once the dispatcher has read its options.
+struct Invocation {
+    std::span<const std::string_view> positional;
+    bool bytes = false;    // --bytes
+    bool json = false;     // --json
+    bool force = false;    // --force
+    std::int32_t scale = 0; // --scale N; 0 when not given
+    CliStreams io;
+};
+
+// The one way a failure reaches the user: its message with the "." rule, on the error stream.
+int ReportFailure(std::ostream& err, std::string_view message);
+
+int RunQuery(const Invocation& call);
+int RunPosition(const Invocation& call); // one text, or one per line of stdin without one
+int RunRegion(const Invocation& call);   // the same
+int RunBlocks(const Invocation& call);
+int RunMap(const Invocation& call);
+int RunWorld(const Invocation& call);
+
+} // namespace zelm
