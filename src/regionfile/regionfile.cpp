@@ -5,6 +5,9 @@
 #include "regionfile/filebytes.h"
 #include "regionfile/walk.h"
 
+#include <array>
+#include <cstring>
+
 namespace zelm {
 namespace {
 
@@ -35,15 +38,24 @@ BlockLocation FindBlock(std::span<const std::uint8_t> data, std::int32_t n)
 
 void AppendDump(std::span<const std::uint8_t> bytes, std::string& text)
 {
+    // Each byte's "HH " as the first three bytes of a 4-byte word: one store a byte, each store's
+    // fourth byte overwritten by the next one. One spare byte at the end takes the last store's.
+    static const std::array<std::array<char, 4>, 256> Words = [] {
+        std::array<std::array<char, 4>, 256> words{};
+        for (std::size_t byte = 0; byte < words.size(); ++byte) {
+            const std::string_view digits = HexByte(static_cast<std::uint8_t>(byte));
+            words[byte] = {digits[0], digits[1], ' ', ' '};
+        }
+        return words;
+    }();
     const std::size_t start = text.size();
-    text.resize(start + 3 * bytes.size(), ' ');
+    text.resize(start + 3 * bytes.size() + 1);
     char* out = text.data() + start;
     for (const std::uint8_t byte : bytes) {
-        const std::string_view digits = HexByte(byte);
-        out[0] = digits[0];
-        out[1] = digits[1];
+        std::memcpy(out, Words[byte].data(), 4);
         out += 3;
     }
+    text.pop_back();
 }
 
 std::string DumpBytes(std::span<const std::uint8_t> bytes)

@@ -20,13 +20,30 @@ struct BlockLocation {
     friend bool operator==(const BlockLocation&, const BlockLocation&) = default;
 };
 
+// Which rule measures a record: the kinds "0000" and "4000" have lengths of their own; every other
+// pair of kind bytes is measured by its first byte.
+enum class KindRule { Empty, Full, Other };
+
+constexpr KindRule KindRuleOf(std::uint8_t k0, std::uint8_t k1)
+{
+    if (k0 == 0x00 && k1 == 0x00)
+        return KindRule::Empty;
+    if (k0 == 0x40 && k1 == 0x00)
+        return KindRule::Full;
+    return KindRule::Other;
+}
+
 // Length of a record, its two kind bytes included: 00 00 -> 6, 40 00 -> 130, else 130 + 2 * k0.
 constexpr std::size_t RecordLength(std::uint8_t k0, std::uint8_t k1)
 {
-    if (k0 == 0x00 && k1 == 0x00)
+    switch (KindRuleOf(k0, k1)) {
+    case KindRule::Empty:
         return 6;
-    if (k0 == 0x40 && k1 == 0x00)
+    case KindRule::Full:
         return 2 + 2 * std::size_t{k0};
+    case KindRule::Other:
+        break;
+    }
     return 130 + 2 * std::size_t{k0};
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+// Block classes and the one palette every picture of Zelm is drawn with: the command line's PNGs and
+// the viewer's tiles take their colours from here.
+//
+// A block is "0000", "4000", a record of another kind measured by its length (130 to 640 bytes, along
+// a perceptually uniform ramp), or missing (the file does not hold it whole). The legend counts blocks
+// by class, one class per length; the ramp gives two neighbouring lengths one colour, so that the whole
+// palette, with a transparent entry for places without a region, fits an indexed PNG.
+
+#include "regionfile/regionfile.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace zelm {
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// Legend classes: 0 "0000", 1 "4000", 2 + K0 a record of another kind (length 130 + 2 * K0),
+// MissingClass a block the file does not hold.
+using BlockClass = std::uint16_t;
+inline constexpr BlockClass EmptyKindClass = 0;
+inline constexpr BlockClass FullKindClass = 1;
+inline constexpr BlockClass FirstLengthClass = 2;
+inline constexpr BlockClass MissingClass = FirstLengthClass + 256;
+inline constexpr std::size_t BlockClassCount = MissingClass + 1;
+
+// Palette indices: the two kinds, RampSteps steps of the ramp, missing, and no region (transparent).
+inline constexpr std::uint8_t EmptyKindColour = 0;
+inline constexpr std::uint8_t FullKindColour = 1;
+inline constexpr std::uint8_t FirstRampColour = 2;
+inline constexpr std::size_t RampSteps = 128;
+inline constexpr std::uint8_t MissingColour = FirstRampColour + RampSteps;
+inline constexpr std::uint8_t NoRegionColour = MissingColour + 1;
+inline constexpr std::size_t PaletteSize = NoRegionColour + 1;
+
+// The class of a record with kind bytes k0, k1.
+constexpr BlockClass ClassOfKind(std::uint8_t k0, std::uint8_t k1)
+{
+    switch (KindRuleOf(k0, k1)) {
+    case KindRule::Empty:
+        return EmptyKindClass;
+    case KindRule::Full:
+        return FullKindClass;
+    case KindRule::Other:
+        break;
+    }
+    return static_cast<BlockClass>(FirstLengthClass + k0);
+}
+
+// The palette index a class is drawn with.
+constexpr std::uint8_t ColourOfClass(BlockClass blockClass)
+{
+    if (blockClass == EmptyKindClass)
+        return EmptyKindColour;
+    if (blockClass == FullKindClass)
+        return FullKindColour;
+    if (blockClass >= MissingClass)
+        return MissingColour;
+    return static_cast<std::uint8_t>(FirstRampColour + (blockClass - FirstLengthClass) / 2);
+}
+
+// All PaletteSize colours, indexed by palette index.
+std::span<const Rgba> Palette();
+
+// "#RRGGBB" of a palette index.
+std::string ColourText(std::uint8_t colour);
+
+// The legend's name of a class: "0000", "4000", "len130" ... "len640", "missing".
+std::string ClassName(BlockClass blockClass);
+
+// Blocks counted by class.
+struct Legend {
+    std::array<std::uint64_t, BlockClassCount> counts{};
+
+    void Add(const Legend& other)
+    {
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            counts[i] += other.counts[i];
+    }
+};
+
+// One line per class present, in class order: "CLASS #RRGGBB COUNT\n".
+std::string LegendText(const Legend& legend);
+
+} // namespace zelm

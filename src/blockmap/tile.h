@@ -1,0 +1,46 @@
+#pragma once
+// A region drawn as a tile: its 256 x 256 blocks as palette indices, laid out as the map lies.
+// Block (bx, by), index bx * 256 + by, is the pixel at column bx and row 255 - by from the top, so
+// that y grows upwards as in the world.
+
+#include "blockmap/palette.h"
+#include "regionfile/filebytes.h"
+#include "regionfile/walk.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace zelm {
+
+inline constexpr std::size_t TileSide = 256; // blocks along a region's side
+
+// Where block `index` (0 to 65535) lies in a tile's pixels.
+constexpr std::size_t TilePixelOf(std::int32_t index)
+{
+    const auto block = static_cast<std::size_t>(index);
+    const std::size_t bx = block / TileSide;
+    const std::size_t by = block % TileSide;
+    return (TileSide - 1 - by) * TileSide + bx;
+}
+
+struct RegionTile {
+    std::array<std::uint8_t, TileSide * TileSide> pixels{}; // palette indices, row by row from the top
+    Legend legend;                                          // the region's blocks by class
+    WalkOutcome outcome;                                    // how the walk of its file ended
+};
+
+// Draws the region file that `reader` has open into `tile`: one walk, blocks the file does not hold
+// whole are missing. Throws Failure when a read fails.
+void DrawRegion(PieceReader& reader, RegionTile& tile);
+// The same for a region file's bytes in memory.
+void DrawRegion(std::span<const std::uint8_t> data, RegionTile& tile);
+// A region whose file cannot be read: every block missing.
+void DrawUnreadableRegion(RegionTile& tile);
+
+// One row of a tile (or of a band of tiles) at `scale` pixels a block: each pixel repeated `scale`
+// times. `out` holds row.size() * scale pixels.
+void ScaleRow(std::span<const std::uint8_t> row, std::size_t scale, std::span<std::uint8_t> out);
+
+} // namespace zelm
