@@ -22,6 +22,8 @@ public:
     RegionFileBuilder& Raw(const std::vector<std::uint8_t>& bytes);
     // Drops the last `count` bytes.
     RegionFileBuilder& Cut(std::size_t count);
+    // Makes room for `bytes` more bytes and `records` more records up front, for large files.
+    RegionFileBuilder& Reserve(std::size_t bytes, std::size_t records);
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     // Offset of the record appended as the i-th (0-based) by Record/Records.
@@ -59,8 +61,13 @@ private:
     std::filesystem::path previous_;
 };
 
-// The sample folder the program is shown and tried with: 20_18 and 20_17, whole regions of 65536
-// records in a mix of kinds. Block 0 of 20_18 is a "0000" record.
+// The sample folder the program is shown and tried with: a small world of 12 regions, rx 19 to 22 by
+// ry 16 to 18, whose records follow a height field over world block coordinates so that a picture
+// of it, one pixel per block, reads as a map: sea ("0000" records), a shore band ("4000"), and land
+// whose records grow from 132 bytes in the lowlands to 640 on the peaks; a round lake, a mountain
+// ridge and an island in the south-east stand out. Block 0 of 20_18 lies in a sea bay, so its record
+// is "0000" at offset 18. Every region is whole (65536 records, nothing after them) except 22_16,
+// which stops halfway through the record of block 40000 and so cuts the island in half.
 void WriteSampleRegions(const std::filesystem::path& directory);
 
 } // namespace zelm::fixtures

@@ -1,0 +1,227 @@
+#include "picture/outputfile.h"
+
+#include "fieldtext/failure.h"
+#include "regionfile/filepath.h"
+#include "regionfile/regionfile.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace zelm {
+namespace {
+
+[[noreturn]] void FailWrite(const std::string& path, int error)
+{
+    throw Failure("Cannot write file \"" + FullPathName(path) + "\". " + SystemErrorText(error));
+}
+
+[[noreturn]] void FailExists(const std::string& path)
+{
+    throw Failure("The file \"" + FullPathName(path) + "\" already exists; add --force to replace it");
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end)
+{
+    if (text.size() < end.size())
+        return false;
+    text.remove_prefix(text.size() - end.size());
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = static_cast<unsigned char>(end[i]);
+        const auto lowerA = a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a;
+        const auto lowerB = b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b;
+        if (lowerA != lowerB)
+            return false;
+    }
+    return true;
+}
+
+// The folder part and the last step of `path`; the folder is "." for a bare name.
+std::pair<std::string, std::string> SplitPath(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The process's umask, read without changing it where the system allows: setting it and back is a
+// moment in which another thread would create files with the wrong permissions.
+mode_t CurrentUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char status[4096];
+        std::size_t filled = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, status + filled, sizeof status - 1 - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+            if (filled == sizeof status - 1)
+                break;
+        }
+        ::close(fd);
+        const std::string_view text(status, filled);
+        const std::size_t line = text.find("\nUmask:");
+        if (line != std::string_view::npos) {
+            std::size_t at = line + 7;
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+                ++at;
+            mode_t mask = 0;
+            std::size_t digits = 0;
+            for (; at < text.size() && text[at] >= '0' && text[at] <= '7'; ++at, ++digits)
+                mask = static_cast<mode_t>(mask * 8 + static_cast<mode_t>(text[at] - '0'));
+            if (digits != 0)
+                return mask & 0777;
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Six characters for a temporary name; random where the system gives randomness, varied otherwise.
+std::string RandomSuffix()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        static std::uint64_t counter = 0;
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        bits = (static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32)) +
+               0x9E3779B97F4A7C15u * ++counter;
+    }
+    std::string suffix(6, 'x');
+    for (char& c : suffix) {
+        c = Letters[bits % (sizeof Letters - 1)];
+        bits /= sizeof Letters - 1;
+    }
+    return suffix;
+}
+
+int Renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 28))
+    return ::renameat2(fromFolder, from, toFolder, to, flags);
+#else
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+#endif
+}
+
+} // namespace
+
+OutputFile::OutputFile(std::string path, bool replace) : path_(std::move(path)), replace_(replace)
+{
+    auto [folder, base] = SplitPath(path_);
+    if (EndsWithIgnoringCase(base, RegionFileSuffix))
+        throw Failure("Will not write a picture to \"" + FullPathName(path_) + "\": the name of a region file");
+    if (path_.empty())
+        FailWrite(path_, ENOENT);
+    // "pictures/" or "a/.." name folders, whatever is on disk.
+    if (base.empty() || base == "." || base == "..")
+        FailWrite(path_, EISDIR);
+
+    folder_ = FileDescriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder_.Get() < 0)
+        FailWrite(path_, errno);
+    struct stat info {};
+    if (::fstatat(folder_.Get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(info.st_mode))
+            FailWrite(path_, EISDIR);
+        if (!replace_)
+            FailExists(path_);
+    } else if (errno != ENOENT) {
+        FailWrite(path_, errno);
+    }
+
+    // The temporary name must fit where the final one fits: a long last step is cut for it.
+    constexpr std::size_t KeptOfBase = 200;
+    const std::string stem = "." + base.substr(0, KeptOfBase) + ".";
+    for (int attempt = 0;; ++attempt) {
+        std::string name = stem + RandomSuffix();
+        file_ = ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (file_ >= 0) {
+            temporary_ = std::move(name);
+            break;
+        }
+        if (errno != EEXIST || attempt == 100)
+            FailWrite(path_, errno);
+    }
+    base_ = std::move(base);
+}
+
+OutputFile::~OutputFile()
+{
+    Discard();
+}
+
+void OutputFile::Discard() noexcept
+{
+    if (file_ >= 0) {
+        ::close(file_);
+        file_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlinkat(folder_.Get(), temporary_.c_str(), 0);
+        temporary_.clear();
+    }
+}
+
+void OutputFile::Commit()
+{
+    if (file_ < 0)
+        FailWrite(path_, EBADF); // committed already, or a failed commit left nothing to commit
+    try {
+        if (::fchmod(file_, 0666 & ~CurrentUmask()) != 0)
+            FailWrite(path_, errno);
+        // Some file systems report a failed write only when the file is closed.
+        const int closed = ::close(std::exchange(file_, -1));
+        if (closed != 0 && errno != EINTR)
+            FailWrite(path_, errno);
+
+        const char* from = temporary_.c_str();
+        const char* to = base_.c_str();
+        const int folder = folder_.Get();
+        if (replace_) {
+            if (::renameat(folder, from, folder, to) != 0)
+                FailWrite(path_, errno);
+        } else if (Renameat2(folder, from, folder, to, RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                FailExists(path_);
+            if (errno != EINVAL && errno != ENOSYS)
+                FailWrite(path_, errno);
+            // A file system without the no-replace rename: a new link never replaces a name either.
+            if (::linkat(folder, from, folder, to, 0) != 0) {
+                if (errno == EEXIST)
+                    FailExists(path_);
+                FailWrite(path_, errno);
+            }
+            ::unlinkat(folder, from, 0);
+        }
+        temporary_.clear();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+} // namespace zelm

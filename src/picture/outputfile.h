@@ -1,0 +1,48 @@
+#pragma once
+// A file written beside its final place and renamed into place only once it is complete, so that
+// nothing half-written ever carries the file's name.
+
+#include "regionfile/filebytes.h"
+
+#include <string>
+
+namespace zelm {
+
+class OutputFile {
+public:
+    // Checks `path` and creates the temporary file in its folder. Throws Failure:
+    //   "Will not write a picture to "<full path>": the name of a region file"   a name ending in _conv.dat
+    //   "Cannot write file "<full path>". Is a directory"                       whatever `replace` says
+    //   "The file "<full path>" already exists; add --force to replace it"     without `replace`; any kind
+    //                                                                          of file, a dangling link too
+    //   "Cannot write file "<full path>". <system description>"                 missing folder, no rights, ...
+    // Nothing is created when it throws.
+    OutputFile(std::string path, bool replace);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // Removes the temporary file unless Commit succeeded.
+    ~OutputFile();
+
+    // The temporary file, open for writing, for the writers; closed by Commit.
+    int Descriptor() const { return file_; }
+    // The final name, as given.
+    const std::string& Path() const { return path_; }
+
+    // Gives the file the permissions of any new file and renames it into place: without `replace` a
+    // file that appeared meanwhile is never replaced. Throws Failure "Cannot write file "<full path>".
+    // <description>" or the "already exists" one above; the temporary file is gone then. Call it once,
+    // after the writer has put out everything.
+    void Commit();
+
+private:
+    void Discard() noexcept;
+
+    std::string path_;
+    bool replace_;
+    FileDescriptor folder_;  // the folder of path_: the temporary file is found through it later
+    std::string base_;       // the last step of path_
+    std::string temporary_;  // the temporary file's name in folder_; empty when there is none
+    int file_ = -1;          // the temporary file, open until Commit checks its closing
+};
+
+} // namespace zelm

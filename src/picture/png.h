@@ -1,0 +1,58 @@
+#pragma once
+// Palette PNG pictures written row by row, so that a picture of any size is never held whole.
+
+#include "picture/outputfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace zelm {
+
+struct PngWriterState; // libpng's structures and the output buffer, kept out of this header
+
+struct PaletteColour {
+    std::uint8_t r, g, b, a; // a = 255: opaque, 0: fully transparent
+};
+
+// The zlib settings of the picture data. The defaults were chosen by measurement on a typical world
+// map (bench/png_bench.cpp): nearly the fastest there is, at a size close to the default level's.
+struct PngSpeed {
+    int level = 1;    // zlib compression level, 0 to 9
+    int strategy = 3; // zlib strategy; 3 is Z_RLE
+};
+
+class PngWriter {
+public:
+    // Writes the picture's header into `file`: 8-bit indices into `palette` (1 to 256 colours), with
+    // the alphas of the palette up to its last colour that is not opaque. Width and height are 1 to
+    // 2^31 - 1. Throws Failure "Cannot write file "<full path>". <description>".
+    PngWriter(OutputFile& file, std::uint32_t width, std::uint32_t height,
+              std::span<const PaletteColour> palette, PngSpeed speed = {});
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+    ~PngWriter();
+
+    // The next row, top to bottom: exactly `width` indices, each inside the palette.
+    void WriteRow(std::span<const std::uint8_t> indices);
+    // Ends the picture once every row is written and hands all of it to the file; commit the file
+    // afterwards. Throws Failure on a write error, a missing row, or a writer that failed before.
+    void Finish();
+
+private:
+    [[noreturn]] void Fail(const std::string& description);
+    [[noreturn]] void FailFromLibrary();
+
+    OutputFile& file_;
+    std::uint32_t width_;
+    std::uint32_t height_;
+    std::uint32_t rowsWritten_ = 0;
+    std::size_t paletteSize_;
+    bool broken_ = false; // a failure left libpng unusable: every later call fails
+    bool finished_ = false;
+    std::unique_ptr<PngWriterState> state_;
+};
+
+} // namespace zelm

@@ -1,0 +1,33 @@
+#pragma once
+// Draws a world of region files band by band: one row of regions at a time, read in parallel by a
+// bounded pool of workers while the rows of the band before are handed on, so that neither the files
+// nor the picture are ever held whole.
+
+#include "blockmap/palette.h"
+#include "world/folder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace zelm {
+
+struct WorldDrawing {
+    std::size_t scale = 1;     // pixels a block
+    std::size_t threads = 0;   // workers; 0 for one per core
+    // Takes the picture's rows from the top, each WorldPictureSize(...).width palette indices.
+    std::function<void(std::span<const std::uint8_t> row)> row;
+    // Told about a region that cannot be read or does not hold all its blocks, in drawing order.
+    std::function<void(const RegionEntry& region, const std::string& message)> warning;
+    // Told how many regions are drawn, of all, now and then.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+// Draws `regions` (non-empty, sorted as FindRegionFiles sorts them) and returns the legend over all
+// of them: the blocks of unreadable regions count as missing. A Failure thrown by a callback stops the
+// drawing and comes out of here once every worker has stopped.
+Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing);
+
+} // namespace zelm

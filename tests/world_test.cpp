@@ -1,0 +1,178 @@
+#include "blockmap/tile.h"
+#include "fieldtext/failure.h"
+#include "support/region_builder.h"
+#include "world/draw.h"
+#include "world/folder.h"
+#include "world/regionname.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelm {
+namespace {
+
+using fixtures::RegionFileBuilder;
+using fixtures::TempDir;
+
+TEST(RegionName, PlainDecimalOnBothSides)
+{
+    const struct {
+        const char* name;
+        std::optional<RegionCoords> region;
+    } rows[] = {
+        {"20_17", RegionCoords{20, 17}},
+        {"100_5", RegionCoords{100, 5}},
+        {"-3_18", RegionCoords{-3, 18}},
+        {"0_-1", RegionCoords{0, -1}},
+        {"2147483647_-2147483648", RegionCoords{2147483647, -2147483648}},
+        {"2147483648_0", std::nullopt}, // beyond 32 bits
+        {"020_17", std::nullopt},       // a leading zero
+        {"-0_1", std::nullopt},
+        {"+1_1", std::nullopt},
+        {"$14_12", std::nullopt},
+        {" 20_17", std::nullopt},
+        {"20_17 ", std::nullopt},
+        {"20__17", std::nullopt},
+        {"20_17_1", std::nullopt},
+        {"20", std::nullopt},
+        {"_17", std::nullopt},
+        {"20_", std::nullopt},
+        {"-_1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ParseRegionName(row.name), row.region);
+        EXPECT_EQ(ParseRegionFileName(std::string(row.name) + "_conv.dat"), row.region);
+        if (row.region) {
+            EXPECT_EQ(RegionName(*row.region), row.name);
+        }
+    }
+    EXPECT_EQ(ParseRegionFileName("20_17_conv.dat.bak"), std::nullopt);
+    EXPECT_EQ(ParseRegionFileName("20_17"), std::nullopt);
+    EXPECT_EQ(RegionFileName({-1, 18}), "-1_18_conv.dat");
+}
+
+TEST(FindRegionFiles, TakesRegionNamesOnlyInDrawingOrder)
+{
+    TempDir dir;
+    for (const char* name : {"20_17_conv.dat", "-1_18_conv.dat", "21_18_conv.dat", "notes.txt", "20_17_conv.dat~",
+                             "020_17_conv.dat"})
+        RegionFileBuilder().WriteTo(dir.Path() / name);
+    std::filesystem::create_directory(dir.Path() / "5_5_conv.dat"); // a region that cannot be read
+    std::filesystem::create_directory(dir.Path() / "sub");
+    RegionFileBuilder().WriteTo(dir.Path() / "sub" / "1_1_conv.dat");
+
+    const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
+    std::vector<std::string> names;
+    for (const RegionEntry& entry : regions) {
+        names.push_back(RegionName(entry.region));
+        EXPECT_EQ(entry.path, dir.Path().string() + "/" + RegionFileName(entry.region));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"-1_18", "21_18", "20_17", "5_5"}));
+
+    EXPECT_THROW(FindRegionFiles((dir.Path() / "missing").string()), Failure);
+}
+
+TEST(WorldPicture, SizeAndLimits)
+{
+    const std::vector<RegionEntry> regions = {{{-2, 5}, ""}, {{3, 5}, ""}, {{0, 4}, ""}};
+    const WorldBounds bounds = BoundsOf(regions);
+    EXPECT_EQ(bounds.Columns(), 6u);
+    EXPECT_EQ(bounds.Rows(), 2u);
+    const PictureSize size = WorldPictureSize(bounds, 2);
+    EXPECT_EQ(size.width, 6u * 512u);
+    EXPECT_EQ(size.height, 2u * 512u);
+    EXPECT_NO_THROW(CheckPictureSize(size));
+
+    const std::vector<RegionEntry> far = {{{-2147483647 - 1, 0}, ""}, {{2147483647, 0}, ""}};
+    try {
+        CheckPictureSize(WorldPictureSize(BoundsOf(far), 4));
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_STREQ(failure.what(), "The world picture would be 4398046511104 x 1024 pixels, too large to write "
+                                     "(at most 1000000 pixels a side and 2147483648 pixels in all)");
+    }
+}
+
+// Regions with negative numbers, a gap between them and a row without regions, drawn with a pool and
+// taken row by row: each tile where its region lies, transparent elsewhere.
+TEST(DrawWorld, PlacesTilesWhereTheRegionsLie)
+{
+    TempDir dir;
+    RegionFileBuilder().Records(65536, 0x00, 0x00).WriteTo(dir.Path() / "-1_1_conv.dat");
+    RegionFileBuilder().Records(65536, 0x40, 0x00).WriteTo(dir.Path() / "1_1_conv.dat");
+    RegionFileBuilder().Records(65536, 0xFF, 0xFF).WriteTo(dir.Path() / "0_-1_conv.dat");
+    RegionFileBuilder().Records(100, 0x00, 0x00).WriteTo(dir.Path() / "1_-1_conv.dat");
+    std::filesystem::create_directory(dir.Path() / "-1_-1_conv.dat");
+    const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
+
+    for (const std::size_t threads : {1u, 2u, 5u}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::vector<std::uint8_t>> rows;
+        std::vector<std::string> warnings;
+        std::size_t lastDone = 0;
+        WorldDrawing drawing;
+        drawing.scale = 2;
+        drawing.threads = threads;
+        drawing.row = [&](std::span<const std::uint8_t> row) { rows.emplace_back(row.begin(), row.end()); };
+        drawing.warning = [&](const RegionEntry& entry, const std::string& message) {
+            warnings.push_back(RegionName(entry.region) + ": " + message);
+        };
+        drawing.progress = [&](std::size_t done, std::size_t) { lastDone = done; };
+        const Legend legend = DrawWorld(regions, drawing);
+
+        // Columns rx -1..1, rows ry 1..-1 from the top, 512 pixels each.
+        ASSERT_EQ(rows.size(), 3u * 512u);
+        const auto at = [&](std::size_t column, std::size_t row, std::size_t y, std::size_t x) {
+            return rows.at(row * 512 + y).at(column * 512 + x);
+        };
+        EXPECT_EQ(at(0, 0, 0, 0), EmptyKindColour);     // -1_1
+        EXPECT_EQ(at(1, 0, 0, 0), NoRegionColour);      // the gap at 0_1
+        EXPECT_EQ(at(2, 0, 511, 511), FullKindColour);  // 1_1
+        EXPECT_EQ(at(1, 1, 100, 100), NoRegionColour);  // no region with ry 0
+        EXPECT_EQ(at(1, 2, 0, 0), MissingColour - 1);   // 0_-1, the longest records
+        EXPECT_EQ(at(0, 2, 0, 0), MissingColour);       // -1_-1 cannot be read
+        EXPECT_EQ(at(2, 2, 511, 0), EmptyKindColour);   // 1_-1: block 0 at the bottom left
+        EXPECT_EQ(at(2, 2, 312, 0), EmptyKindColour);   // block 99 is there,
+        EXPECT_EQ(at(2, 2, 311, 0), MissingColour);     // block 100 is not
+        EXPECT_EQ(at(2, 2, 511, 2), MissingColour);     // block 256 is not
+
+        EXPECT_EQ(legend.counts[EmptyKindClass], 65536u + 100u);
+        EXPECT_EQ(legend.counts[FullKindClass], 65536u);
+        EXPECT_EQ(legend.counts[MissingClass], 65536u + 65436u);
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_TRUE(warnings[0].starts_with("-1_-1: Cannot open file \"")) << warnings[0];
+        EXPECT_TRUE(warnings[0].ends_with("-1_-1_conv.dat\". Is a directory")) << warnings[0];
+        EXPECT_TRUE(warnings[1].ends_with("1_-1_conv.dat: The region file ends before block 100")) << warnings[1];
+        EXPECT_EQ(lastDone, regions.size());
+    }
+}
+
+TEST(DrawWorld, AFailingRowStopsTheWorkers)
+{
+    TempDir dir;
+    for (int rx = 0; rx < 3; ++rx)
+        for (int ry = 0; ry < 4; ++ry)
+            RegionFileBuilder().Records(65536, 0x00, 0x00).WriteTo(dir.Path() / (std::to_string(rx) + "_" +
+                                                                                  std::to_string(ry) + "_conv.dat"));
+    const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
+    WorldDrawing drawing;
+    drawing.threads = 2;
+    std::size_t rows = 0;
+    drawing.row = [&](std::span<const std::uint8_t>) {
+        if (++rows == 300)
+            throw Failure("disk full");
+    };
+    EXPECT_THROW(DrawWorld(regions, drawing), Failure);
+    EXPECT_EQ(rows, 300u);
+}
+
+} // namespace
+} // namespace zelm
