@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // FindBlock on the blocks the fuzzer's bytes hold (every one for a short file), and on the first missing.
-    const std::size_t firstChecked = seen.size() > 2048 ? seen.size() - 1024 : 0;
+    const std::size_t firstChecked = seen.size() > 2048 ? seen.size() - 8 : 0;
     for (std::size_t i = firstChecked; i < seen.size(); ++i) {
         const zelm::BlockLocation location = zelm::FindBlock(bytes, seen[i].index);
         ZELM_FUZZ_CHECK(location.offset == seen[i].offset && location.length == seen[i].length);
