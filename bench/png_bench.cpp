@@ -9,6 +9,8 @@
 #include "picture/png.h"
 #include "support/region_builder.h"
 
+#include "median_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -33,16 +35,6 @@ constexpr std::uint32_t Height = 6 * Region;
 constexpr int Colours = 132;
 constexpr std::uint8_t Transparent = 131;
 
-std::uint32_t Mix(std::uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
 // A smooth field in [0, 1): random values on a grid of `cell` pixels, blended between the grid points.
 double Smooth(std::uint32_t x, std::uint32_t y, std::uint32_t cell, std::uint32_t seed)
 {
@@ -51,7 +43,7 @@ double Smooth(std::uint32_t x, std::uint32_t y, std::uint32_t cell, std::uint32_
     const double fx = (x % cell + 0.5) / cell;
     const double fy = (y % cell + 0.5) / cell;
     const auto at = [&](std::uint32_t gx, std::uint32_t gy) {
-        return (Mix(gx * 73856093u ^ gy * 19349663u ^ seed) & 0xFFFF) / 65536.0;
+        return (zelm::fixtures::Hash(gx, gy, seed) & 0xFFFF) / 65536.0;
     };
     const double top = at(cx, cy) * (1 - fx) + at(cx + 1, cy) * fx;
     const double bottom = at(cx, cy + 1) * (1 - fx) + at(cx + 1, cy + 1) * fx;
@@ -72,11 +64,13 @@ std::vector<std::uint8_t> MakeMap()
             } else if (region == 9 || region == 26 || region == 44) {
                 // Noise: crowded regions where neighbouring blocks differ.
                 const double spread = 4 + 60 * Smooth(x, y, 128, 7);
-                index = static_cast<std::uint8_t>(40 + Mix(x * 2654435761u + y) % static_cast<std::uint32_t>(spread));
+                index = static_cast<std::uint8_t>(40 + zelm::fixtures::Hash(x, y, 0) % static_cast<std::uint32_t>(spread));
             } else {
-                // Patches: a smooth field cut into bands, with a second field shifting the bands.
-                const double field = Smooth(x, y, 96, 1) * 0.7 + Smooth(x, y, 24, 2) * 0.3;
-                index = static_cast<std::uint8_t>(static_cast<int>(field * 130) % 130);
+                // Patches: a smooth field cut into a few bands, a finer field roughening their edges;
+                // each region gives the bands colours of its own.
+                const double field = Smooth(x, y, 128, 1) * 0.8 + Smooth(x, y, 16, 2) * 0.2;
+                const auto band = static_cast<std::uint32_t>(field * 10);
+                index = static_cast<std::uint8_t>((band * 17 + region * 5) % 130);
                 if (region % 7 == 3 && Smooth(x, y, 48, 3) < 0.3)
                     index = Transparent; // unexplored parts of a region
             }
@@ -190,49 +184,15 @@ const char* StrategyName(int strategy)
     }
 }
 
-// Shows the runs as usual and keeps each setting's median real time and file size.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                Result& result = results[run.run_name.function_name + run.run_name.args];
-                result.time = run.GetAdjustedRealTime();
-                const auto bytes = run.counters.find("bytes");
-                if (bytes != run.counters.end())
-                    result.bytes = bytes->second;
-            }
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    struct Result {
-        double time = 0;
-        double bytes = 0;
-    };
-    std::map<std::string, Result> results; // by "BM_PngWriter/1/3" and the like
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Repetitions of all settings alternate in random order, so that a busy spell on the shared
-    // machine falls on all of them. A flag on the command line still overrides this.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + (argc > 0 ? 1 : 0), {interleave, aggregatesOnly});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!zelm::bench::InitializeInterleaved(argc, argv))
         return 1;
     Shared();
 
-    MedianReporter reporter;
+    zelm::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -5,6 +5,7 @@
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"
 #include "support/region_builder.h"
+#include "median_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -110,45 +111,21 @@ BENCHMARK(BM_QueryBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)->Repetitions(5);
 BENCHMARK(BM_FindBlock)->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(5);
 
-// Shows the runs as usual and keeps the median real time of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-    std::map<std::string, double> medians; // in each benchmark's own unit
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Repetitions of the two sides alternate in random order, so that a busy spell on the shared
-    // machine falls on both. A flag on the command line still overrides this.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + (argc > 0 ? 1 : 0), {interleave, aggregatesOnly});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!zelm::bench::InitializeInterleaved(argc, argv))
         return 1;
     Region();
 
-    MedianReporter reporter;
+    zelm::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto floor = reporter.medians.find("BM_Floor");
-    const auto query = reporter.medians.find("BM_QueryBlock");
-    if (floor != reporter.medians.end() && query != reporter.medians.end() && floor->second > 0)
-        std::printf("median ratio QueryBlock/floor = %.2f (goal <= 2.5)\n", query->second / floor->second);
+    const auto floor = reporter.results.find("BM_Floor");
+    const auto query = reporter.results.find("BM_QueryBlock");
+    if (floor != reporter.results.end() && query != reporter.results.end() && floor->second.time > 0)
+        std::printf("median ratio QueryBlock/floor = %.2f (goal <= 2.5)\n", query->second.time / floor->second.time);
     return 0;
 }

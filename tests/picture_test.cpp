@@ -2,10 +2,10 @@
 #include "picture/outputfile.h"
 #include "picture/png.h"
 #include "regionfile/filepath.h"
+#include "support/png_read.h"
 #include "support/region_builder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,37 +26,8 @@ namespace zelm {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::Picture;
 using fixtures::TempDir;
-
-// A PNG file read back as RGBA pixels.
-struct Picture {
-    std::string error; // libpng's message when the file could not be read
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    bool hasAlpha = false; // the file carries alpha (for a palette file: a tRNS chunk)
-    std::vector<std::uint8_t> rgba;
-};
-
-Picture ReadPicture(const fs::path& path)
-{
-    Picture picture;
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        picture.error = image.message;
-        return picture;
-    }
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = PNG_FORMAT_RGBA;
-    picture.rgba.resize(std::size_t{image.width} * image.height * 4);
-    if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) {
-        picture.error = image.message;
-        png_image_free(&image);
-    }
-    return picture;
-}
 
 std::set<std::string> NamesIn(const fs::path& folder)
 {
@@ -183,7 +154,7 @@ TEST(PngWriter, PixelsReadBackAsWritten)
         const fs::path path = dir.Path() / "map.png";
         WritePicture(path, false, c.width, c.height, c.palette);
 
-        const Picture picture = ReadPicture(path);
+        const Picture picture = fixtures::ReadPng(path);
         ASSERT_EQ(picture.error, "");
         ASSERT_EQ(picture.width, c.width);
         ASSERT_EQ(picture.height, c.height);
@@ -193,12 +164,11 @@ TEST(PngWriter, PixelsReadBackAsWritten)
             const std::vector<std::uint8_t> row = Row(c.width, y, c.palette.size());
             for (std::uint32_t x = 0; x < c.width; ++x) {
                 const PaletteColour& colour = c.palette[row[x]];
-                const std::uint8_t* pixel = &picture.rgba[(std::size_t{y} * c.width + x) * 4];
-                const bool same = pixel[0] == colour.r && pixel[1] == colour.g && pixel[2] == colour.b &&
-                                  pixel[3] == colour.a;
+                const fixtures::Pixel& pixel = picture.At(x, y);
+                const bool same = pixel == fixtures::Pixel{colour.r, colour.g, colour.b, colour.a};
                 if (!same && wrong++ < 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{pixel[0]} << " "
-                                  << int{pixel[1]} << " " << int{pixel[2]} << " " << int{pixel[3]};
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{pixel.r} << " " << int{pixel.g}
+                                  << " " << int{pixel.b} << " " << int{pixel.a};
             }
         }
         EXPECT_EQ(wrong, 0u);
@@ -220,6 +190,10 @@ TEST(PngWriter, CallerMistakesFailWithoutAPicture)
          "A picture of 2 x 0 pixels does not fit in a PNG file"},
         {"too wide", [](OutputFile& f) { PngWriter(f, 0x80000000u, 1, ThreeColours); },
          "A picture of 2147483648 x 1 pixels does not fit in a PNG file"},
+        {"no such level", [](OutputFile& f) { PngWriter(f, 2, 2, ThreeColours, {10, 0}); },
+         "There is no compression level 10"},
+        {"no such strategy", [](OutputFile& f) { PngWriter(f, 2, 2, ThreeColours, {1, 5}); },
+         "There is no compression strategy 5"},
         {"no colours", [](OutputFile& f) { PngWriter(f, 2, 2, {}); },
          "A palette of 0 colours does not fit in a PNG file"},
         {"257 colours", [](OutputFile& f) { PngWriter(f, 2, 2, std::vector<PaletteColour>(257)); },
@@ -363,7 +337,7 @@ TEST(OutputFile, ReplaceTakesThePlaceOfTheOldFile)
     const fs::path path = dir.Path() / "map.png";
     WriteText(path, "old contents");
     WritePicture(path, true, 4, 4, ThreeColours);
-    EXPECT_EQ(ReadPicture(path).error, "");
+    EXPECT_EQ(fixtures::ReadPng(path).error, "");
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"map.png"});
 }
 
@@ -500,7 +474,7 @@ TEST(OutputFile, TheLongestNameWorks)
     const TempDir dir;
     const fs::path path = dir.Path() / (std::string(251, 'm') + ".png");
     WritePicture(path, false, 2, 2, ThreeColours);
-    EXPECT_EQ(ReadPicture(path).error, "");
+    EXPECT_EQ(fixtures::ReadPng(path).error, "");
     EXPECT_EQ(NamesIn(dir.Path()).size(), 1u);
 }
 

@@ -177,6 +177,8 @@ PngWriter::PngWriter(OutputFile& file, std::uint32_t width, std::uint32_t height
         Fail("A palette of " + std::to_string(palette.size()) + " colours does not fit in a PNG file");
     if (speed.level < 0 || speed.level > 9)
         Fail("There is no compression level " + std::to_string(speed.level));
+    if (speed.strategy < Z_DEFAULT_STRATEGY || speed.strategy > Z_FIXED)
+        Fail("There is no compression strategy " + std::to_string(speed.strategy));
 
     PictureHeader header {};
     header.width = width;

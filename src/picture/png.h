@@ -17,11 +17,13 @@ struct PaletteColour {
     std::uint8_t r, g, b, a; // a = 255: opaque, 0: fully transparent
 };
 
-// The zlib settings of the picture data. The defaults were chosen by measurement on a typical world
-// map (bench/png_bench.cpp): nearly the fastest there is, at a size close to the default level's.
+// The zlib settings of the picture data, chosen by measurement on a typical world map
+// (bench/png_bench.cpp): run-length matching alone takes about a third of the time of zlib's default
+// level there, for a file about a fifth larger, and beats levels 1 and 2 of the default strategy on
+// both counts. The level matters only with the other strategies.
 struct PngSpeed {
     int level = 1;    // zlib compression level, 0 to 9
-    int strategy = 3; // zlib strategy; 3 is Z_RLE
+    int strategy = 3; // zlib strategy, 0 to 4; 3 is Z_RLE
 };
 
 class PngWriter {

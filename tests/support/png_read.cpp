@@ -13,6 +13,7 @@ Picture ReadPng(const std::filesystem::path& path)
         picture.error = image.message;
         return picture;
     }
+    picture.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = PNG_FORMAT_RGBA;
     picture.width = image.width;
     picture.height = image.height;

@@ -17,6 +17,7 @@ struct Pixel {
 struct Picture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    bool hasAlpha = false;     // the file carries alpha (for a palette picture: a tRNS chunk)
     std::vector<Pixel> pixels; // row by row from the top
     std::string error;         // what libpng said when the file could not be read
 

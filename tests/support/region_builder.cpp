@@ -114,6 +114,8 @@ constexpr std::int64_t SeaLevel = 30000;   // below: sea, "0000"
 constexpr std::int64_t ShoreLevel = 33000; // below: shore, "4000"
 constexpr std::int64_t PeakLevel = 62000;  // and above: the longest records
 
+} // namespace
+
 // All integer arithmetic, so that every build writes the same bytes.
 std::uint32_t Hash(std::int64_t x, std::int64_t y, std::uint32_t seed)
 {
@@ -126,6 +128,8 @@ std::uint32_t Hash(std::int64_t x, std::int64_t y, std::uint32_t seed)
     h ^= h >> 16;
     return h;
 }
+
+namespace {
 
 // Value noise, 0..65535: random values on a lattice of `cell` blocks, blended smoothly in between.
 std::int64_t Noise(std::int64_t x, std::int64_t y, std::int64_t cell, std::uint32_t seed)

@@ -36,6 +36,10 @@ private:
     std::vector<std::size_t> offsets_;
 };
 
+// A well-mixed 32-bit hash of a point and a seed, the same in every build: the noise of the sample
+// world and of other made-up pictures.
+std::uint32_t Hash(std::int64_t x, std::int64_t y, std::uint32_t seed);
+
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
 public:
