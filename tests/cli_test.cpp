@@ -172,9 +172,20 @@ TEST_F(CliTest, RealProcess)
     EXPECT_EQ(failed.err, "' 7 ' is not a valid integer value.\n");
 
     // A result that cannot be written is a failure, not a success.
-    const Outcome full = RunProcess("query 20_18 0 >/dev/full");
-    EXPECT_EQ(full.code, 1);
-    EXPECT_EQ(full.err, "Cannot write the result.\n");
+    std::ofstream("positions.txt") << "1,2\n";
+    for (const char* command : {"query 20_18 0 >/dev/full", "blocks 20_18 >/dev/full",
+                                "position <positions.txt >/dev/full"}) {
+        const Outcome full = RunProcess(command);
+        EXPECT_EQ(full.code, 1) << command;
+        EXPECT_EQ(full.err, "Cannot write the result.\n") << command;
+    }
+    // A batch without input, or with stdin closed, has nothing to say.
+    for (const char* command : {"position </dev/null", "region <&-"}) {
+        const Outcome none = RunProcess(command);
+        EXPECT_EQ(none.code, 0) << command;
+        EXPECT_EQ(none.out, "") << command;
+        EXPECT_EQ(none.err, "") << command;
+    }
 }
 
 // A whole region whose block kinds a function chooses; the bytes of `cut` are dropped at the end.

@@ -121,7 +121,10 @@ TEST(DrawWorld, PlacesTilesWhereTheRegionsLie)
         WorldDrawing drawing;
         drawing.scale = 2;
         drawing.threads = threads;
-        drawing.row = [&](std::span<const std::uint8_t> row) { rows.emplace_back(row.begin(), row.end()); };
+        drawing.row = [&](std::span<const std::uint8_t> row, bool repeated) {
+            EXPECT_EQ(repeated, rows.size() % 2 == 1);
+            rows.emplace_back(row.begin(), row.end());
+        };
         drawing.warning = [&](const RegionEntry& entry, const std::string& message) {
             warnings.push_back(RegionName(entry.region) + ": " + message);
         };
@@ -166,7 +169,7 @@ TEST(DrawWorld, AFailingRowStopsTheWorkers)
     WorldDrawing drawing;
     drawing.threads = 2;
     std::size_t rows = 0;
-    drawing.row = [&](std::span<const std::uint8_t>) {
+    drawing.row = [&](std::span<const std::uint8_t>, bool) {
         if (++rows == 300)
             throw Failure("disk full");
     };

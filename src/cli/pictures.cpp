@@ -112,7 +112,7 @@ int RunMap(const Invocation& call)
     for (std::size_t y = 0; y < TileSide; ++y) {
         ScaleRow(std::span(tile->pixels).subspan(y * TileSide, TileSide), scale, row);
         for (std::size_t copy = 0; copy < scale; ++copy)
-            png.WriteRow(row);
+            png.WriteRow(row, copy == 0 ? RowFilter::None : RowFilter::Up);
     }
     png.Finish();
     file.Commit();
@@ -139,7 +139,9 @@ int RunWorld(const Invocation& call)
     ProgressLine progress(call.io.err, call.io.progress);
     WorldDrawing drawing;
     drawing.scale = scale;
-    drawing.row = [&](std::span<const std::uint8_t> row) { png.WriteRow(row); };
+    drawing.row = [&](std::span<const std::uint8_t> row, bool repeated) {
+        png.WriteRow(row, repeated ? RowFilter::Up : RowFilter::None);
+    };
     drawing.warning = [&](const RegionEntry&, const std::string& message) {
         progress.Clear();
         Warn(call.io.err, message);

@@ -122,8 +122,10 @@ bool StartPicture(PngWriterState* state, const PictureHeader* header)
         png_set_tRNS(png, info, header->alphas, header->alphaCount, nullptr);
     // WriteRow checks the indices already.
     png_set_check_for_invalid_index(png, 0);
-    // Filters do not pay for palette indices: neighbouring numbers are not neighbouring colours.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    // Filters do not pay for palette indices: neighbouring numbers are not neighbouring colours. But a
+    // row that repeats the one above (a picture drawn at a scale) is all zeros under the Up filter and
+    // costs next to nothing to compress; libpng must know of Up from the start to switch to it per row.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, header->height > 1 ? PNG_FILTER_NONE | PNG_FILTER_UP : PNG_FILTER_NONE);
     png_set_compression_level(png, header->level);
     png_set_compression_strategy(png, header->strategy);
     png_set_compression_buffer_size(png, PngWriterState::BufferSize);
@@ -131,10 +133,14 @@ bool StartPicture(PngWriterState* state, const PictureHeader* header)
     return true;
 }
 
-bool WriteRowData(PngWriterState* state, const png_byte* row)
+bool WriteRowData(PngWriterState* state, const png_byte* row, int filter)
 {
     if (setjmp(png_jmpbuf(state->png)))
         return false;
+    // The first row sets libpng up with the filters it was told of at the start; the choice per row
+    // comes after.
+    if (filter != 0)
+        png_set_filter(state->png, PNG_FILTER_TYPE_BASE, filter);
     png_write_row(state->png, row);
     return true;
 }
@@ -207,7 +213,7 @@ PngWriter::PngWriter(OutputFile& file, std::uint32_t width, std::uint32_t height
 
 PngWriter::~PngWriter() = default;
 
-void PngWriter::WriteRow(std::span<const std::uint8_t> indices)
+void PngWriter::WriteRow(std::span<const std::uint8_t> indices, RowFilter filter)
 {
     if (broken_ || finished_)
         Fail(broken_ ? "The picture failed before" : "The picture was finished before");
@@ -223,7 +229,10 @@ void PngWriter::WriteRow(std::span<const std::uint8_t> indices)
             Fail("Colour " + std::to_string(largest) + " is outside the palette of " +
                  std::to_string(paletteSize_) + " colours");
     }
-    if (!WriteRowData(state_.get(), indices.data()))
+    int pngFilter = 0;
+    if (rowsWritten_ > 0)
+        pngFilter = filter == RowFilter::Up ? PNG_FILTER_UP : PNG_FILTER_NONE;
+    if (!WriteRowData(state_.get(), indices.data(), pngFilter))
         FailFromLibrary();
     ++rowsWritten_;
 }

@@ -26,6 +26,11 @@ struct PngSpeed {
     int strategy = 3; // zlib strategy, 0 to 4; 3 is Z_RLE
 };
 
+// How a row is stored: as it is, or as its difference from the row above. Either way it reads back the
+// same; Up is for a row that repeats the one above, which it turns into zeros that cost next to
+// nothing to compress.
+enum class RowFilter { None, Up };
+
 class PngWriter {
 public:
     // Writes the picture's header into `file`: 8-bit indices into `palette` (1 to 256 colours), with
@@ -38,7 +43,7 @@ public:
     ~PngWriter();
 
     // The next row, top to bottom: exactly `width` indices, each inside the palette.
-    void WriteRow(std::span<const std::uint8_t> indices);
+    void WriteRow(std::span<const std::uint8_t> indices, RowFilter filter = RowFilter::None);
     // Ends the picture once every row is written and hands all of it to the file; commit the file
     // afterwards. Throws Failure on a write error, a missing row, or a writer that failed before.
     void Finish();

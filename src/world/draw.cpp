@@ -186,7 +186,7 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
                 ScaleRow(tileRow, scale, std::span(row).subspan(column * tileWidth, tileWidth));
             }
             for (std::size_t copy = 0; copy < scale; ++copy)
-                drawing.row(row);
+                drawing.row(row, copy != 0);
         }
         work.Written(first, last, band);
         first = last;
