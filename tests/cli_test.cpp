@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <array>
 #include <filesystem>
@@ -502,6 +507,45 @@ TEST_F(PictureTest, WorldPlacesRegionsAndCountsThem)
     const Outcome again = RunInProcess({"world", "world", "world.png"});
     EXPECT_EQ(again.code, 1);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"empty", "world", "world.png"}));
+}
+
+// Stopped in the middle of a world, zelm-cli leaves no temporary file behind. Its warnings go to a pipe
+// that nobody reads, so that it is sure to be stuck in the middle when it is told to stop.
+TEST_F(PictureTest, AStoppedWorldLeavesNothingBehind)
+{
+    const std::string folder = "regions-" + std::string(200, 'x');
+    std::filesystem::create_directory(folder);
+    for (int rx = 0; rx < 20; ++rx)
+        for (int ry = 0; ry < 20; ++ry)
+            RegionFileBuilder().WriteTo(folder + "/" + std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat");
+
+    int errPipe[2];
+    ASSERT_EQ(::pipe(errPipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(errPipe[1], STDERR_FILENO);
+        ::close(errPipe[0]);
+        ::execl(ZELM_CLI_PATH, ZELM_CLI_PATH, "world", folder.c_str(), "world.png", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    // Wait until the temporary picture is there, then stop the program.
+    const auto hidden = [&] {
+        for (const std::string& name : FolderNames())
+            if (name.starts_with(".world.png."))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && !hidden(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(hidden());
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(errPipe[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{folder}));
 }
 
 } // namespace

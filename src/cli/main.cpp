@@ -1,13 +1,34 @@
 #include "cli/cli.h"
+#include "picture/outputfile.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+namespace {
+
+// Interrupted or told to stop: no picture is left half-written, then the signal does what it would.
+extern "C" void OnStopSignal(int signal)
+{
+    zelm::RemoveTemporaryFilesNow();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        // A signal the caller has us ignore (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            std::signal(signal, OnStopSignal);
+    }
     std::ios::sync_with_stdio(false);
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return zelm::RunCli(args, {std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});

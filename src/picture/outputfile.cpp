@@ -128,7 +128,41 @@ int Renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
 #endif
 }
 
+// The temporary files alive now, where a signal handler can reach them without allocating or locking:
+// a slot is claimed, its name written, and only then its folder published.
+struct PendingFile {
+    std::atomic<bool> claimed{false};
+    std::atomic<int> folder{-1};
+    char name[256] = {};
+};
+constexpr std::size_t PendingSlots = 8;
+PendingFile Pending[PendingSlots];
+
+int Remember(int folder, const std::string& name)
+{
+    if (name.size() >= sizeof PendingFile::name)
+        return -1;
+    for (std::size_t slot = 0; slot < PendingSlots; ++slot) {
+        bool expected = false;
+        if (Pending[slot].claimed.compare_exchange_strong(expected, true)) {
+            std::memcpy(Pending[slot].name, name.c_str(), name.size() + 1);
+            Pending[slot].folder.store(folder, std::memory_order_release);
+            return static_cast<int>(slot);
+        }
+    }
+    return -1; // more pictures at once than slots: these are still removed on every ordinary way out
+}
+
 } // namespace
+
+void RemoveTemporaryFilesNow() noexcept
+{
+    for (PendingFile& pending : Pending) {
+        const int folder = pending.folder.load(std::memory_order_acquire);
+        if (folder >= 0)
+            ::unlinkat(folder, pending.name, 0);
+    }
+}
 
 OutputFile::OutputFile(std::string path, bool replace) : path_(std::move(path)), replace_(replace)
 {
@@ -162,6 +196,7 @@ OutputFile::OutputFile(std::string path, bool replace) : path_(std::move(path)),
         file_ = ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (file_ >= 0) {
             temporary_ = std::move(name);
+            slot_ = Remember(folder_.Get(), temporary_);
             break;
         }
         if (errno != EEXIST || attempt == 100)
@@ -175,8 +210,18 @@ OutputFile::~OutputFile()
     Discard();
 }
 
+void OutputFile::Forget() noexcept
+{
+    if (slot_ < 0)
+        return;
+    Pending[slot_].folder.store(-1, std::memory_order_release);
+    Pending[slot_].claimed.store(false, std::memory_order_release);
+    slot_ = -1;
+}
+
 void OutputFile::Discard() noexcept
 {
+    Forget();
     if (file_ >= 0) {
         ::close(file_);
         file_ = -1;
@@ -218,6 +263,7 @@ void OutputFile::Commit()
             }
             ::unlinkat(folder, from, 0);
         }
+        Forget();
         temporary_.clear();
     } catch (...) {
         Discard();

@@ -36,6 +36,7 @@ public:
 
 private:
     void Discard() noexcept;
+    void Forget() noexcept;
 
     std::string path_;
     bool replace_;
@@ -43,6 +44,11 @@ private:
     std::string base_;       // the last step of path_
     std::string temporary_;  // the temporary file's name in folder_; empty when there is none
     int file_ = -1;          // the temporary file, open until Commit checks its closing
+    int slot_ = -1;          // where a signal handler finds the temporary file; -1 when it cannot
 };
+
+// Removes the temporary files of every OutputFile alive now. Safe to call from a signal handler: a
+// program that is interrupted calls it before it ends, so that it leaves nothing half-written behind.
+void RemoveTemporaryFilesNow() noexcept;
 
 } // namespace zelm
