@@ -20,12 +20,6 @@ void AppendNumber(std::uint64_t value, std::string& text)
     text.append(digits, end);
 }
 
-void AppendKind(const Record& record, std::string& text)
-{
-    text += HexByte(record.k0);
-    text += HexByte(record.k1);
-}
-
 // INDEX OFFSET LENGTH KIND[ DUMP]
 void AppendLine(const Record& record, bool bytes, std::string& text)
 {
@@ -35,7 +29,7 @@ void AppendLine(const Record& record, bool bytes, std::string& text)
     text += ' ';
     AppendNumber(record.length, text);
     text += ' ';
-    AppendKind(record, text);
+    text += KindText(record.k0, record.k1);
     if (bytes) {
         text += ' ';
         AppendDump({record.bytes, record.length}, text);
@@ -53,7 +47,7 @@ void AppendJson(const Record& record, bool bytes, std::string& text)
     text += ",\"length\":";
     AppendNumber(record.length, text);
     text += ",\"kind\":\"";
-    AppendKind(record, text);
+    text += KindText(record.k0, record.k1);
     if (bytes) {
         text += "\",\"bytes\":\"";
         AppendDump({record.bytes, record.length}, text);

@@ -28,7 +28,7 @@ std::int32_t TimesRegionSize(std::int32_t a)
 
 } // namespace
 
-RegionBlock PositionToBlock(std::string_view position)
+std::pair<std::int32_t, std::int32_t> PositionToPoint(std::string_view position)
 {
     const std::size_t comma = position.find(',');
     const std::string_view xText = comma == std::string_view::npos ? std::string_view{} : position.substr(0, comma);
@@ -36,7 +36,12 @@ RegionBlock PositionToBlock(std::string_view position)
         comma == std::string_view::npos ? std::string_view{} : position.substr(comma + 1, MaxYLength);
     const std::int32_t x = FieldToInt(xText);
     const std::int32_t y = FieldToInt(yText);
+    return {x, y};
+}
 
+RegionBlock PositionToBlock(std::string_view position)
+{
+    const auto [x, y] = PositionToPoint(position);
     const std::int32_t ax = WrappingAdd(x, TimesRegionSize(OriginRegionX));
     const std::int32_t ay = WrappingAdd(y, TimesRegionSize(OriginRegionY));
     // C++ division truncates toward zero and the remainder takes the dividend's sign.

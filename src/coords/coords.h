@@ -3,8 +3,10 @@
 // Regions are 32768 world units square; region 20/18 has its corner at the world origin; a region
 // holds 256 x 256 blocks of 128 units, block index = column * 256 + row.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zelm {
 
@@ -13,10 +15,15 @@ struct RegionBlock {
     std::string block;  // decimal block index
 };
 
-// The Position command: "x,y" -> region name and block index. Only the first "," counts; x is the
-// text before it, y at most the 10 bytes after it. Arithmetic wraps in 32 bits; division truncates
-// toward zero, so offsets below the corner of region 0/0 give region 0, negative regions and
-// negative block indices rather than a failure. Throws Failure from FieldToInt, x before y.
+// The x and y of a position as the Position command reads them: only the first "," counts; x is the
+// text before it, y at most the 10 bytes after it, each converted by FieldToInt. Throws Failure
+// from FieldToInt, x before y (no comma: x and y are both empty).
+std::pair<std::int32_t, std::int32_t> PositionToPoint(std::string_view position);
+
+// The Position command: "x,y" (read by PositionToPoint) -> region name and block index. Arithmetic
+// wraps in 32 bits; division truncates toward zero, so offsets below the corner of region 0/0 give
+// region 0, negative regions and negative block indices rather than a failure. Throws what
+// PositionToPoint throws.
 RegionBlock PositionToBlock(std::string_view position);
 
 // The Region command: region name -> "x,y" of its corner. Reads bytes 1-2 as rx and bytes 4-5 as ry

@@ -16,6 +16,13 @@ std::string QueriedFileName;
 
 } // namespace
 
+std::string KindText(std::uint8_t k0, std::uint8_t k1)
+{
+    std::string text(HexByte(k0));
+    text += HexByte(k1);
+    return text;
+}
+
 std::string EndsBeforeMessage(std::int32_t n)
 {
     return "The region file ends before block " + IntToField(n);
@@ -65,7 +72,11 @@ std::string DumpBytes(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string QueryBlock(std::string_view region, std::string_view index)
+namespace {
+
+// Reads the file the query names, then converts the index and finds the block: the query's order.
+template <typename Take>
+auto Query(std::string_view region, std::string_view index, Take&& take)
 {
     QueriedFileName.clear();
     QueriedFileName += region;
@@ -74,9 +85,26 @@ std::string QueryBlock(std::string_view region, std::string_view index)
     const FileBytes file = ReadWholeFile(QueriedFileName);
     const std::int32_t n = FieldToInt(index);
     const BlockLocation location = FindBlock(file.Bytes(), n);
+    // A negative index finds nothing, also in a file shorter than the header.
     if (location.length == 0)
-        return {};
-    return DumpBytes(file.Bytes().subspan(location.offset, location.length));
+        return take(location, std::span<const std::uint8_t>{});
+    return take(location, file.Bytes().subspan(location.offset, location.length));
+}
+
+} // namespace
+
+QueriedRecord QueryRecord(std::string_view region, std::string_view index)
+{
+    return Query(region, index, [](const BlockLocation& location, std::span<const std::uint8_t> bytes) {
+        return QueriedRecord{location, {bytes.begin(), bytes.end()}};
+    });
+}
+
+std::string QueryBlock(std::string_view region, std::string_view index)
+{
+    return Query(region, index, [](const BlockLocation&, std::span<const std::uint8_t> bytes) {
+        return DumpBytes(bytes);
+    });
 }
 
 } // namespace zelm

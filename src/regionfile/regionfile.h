@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelm {
 
@@ -53,6 +54,9 @@ constexpr std::size_t RecordLength(std::uint8_t k0, std::uint8_t k1)
 // throws Failure("The region file ends before block <n>").
 BlockLocation FindBlock(std::span<const std::uint8_t> data, std::int32_t n);
 
+// A record's kind as text: the hexadecimal texts of its two kind bytes, "0000", "4000", "0301".
+std::string KindText(std::uint8_t k0, std::uint8_t k1);
+
 // "The region file ends before block <n>": the data does not hold record n whole.
 std::string EndsBeforeMessage(std::int32_t n);
 
@@ -60,6 +64,16 @@ std::string EndsBeforeMessage(std::int32_t n);
 std::string DumpBytes(std::span<const std::uint8_t> bytes);
 // The same text, appended to `text`.
 void AppendDump(std::span<const std::uint8_t> bytes, std::string& text);
+
+// A record as the Query command finds it: where it lies and its bytes.
+struct QueriedRecord {
+    BlockLocation location;
+    std::vector<std::uint8_t> bytes; // empty for a negative index
+};
+
+// The Query command without its text: reads the file, converts `index`, finds the block and returns its
+// bytes, with the same failures in the same order as QueryBlock.
+QueriedRecord QueryRecord(std::string_view region, std::string_view index);
 
 // The Query command: reads the file `region` + "_conv.dat" from the current directory, then
 // converts `index` (FieldToInt), finds that block and returns its dump. The file is opened and

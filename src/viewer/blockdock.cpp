@@ -1,0 +1,132 @@
+#include "viewer/blockdock.h"
+
+#include "fieldtext/failure.h"
+#include "fieldtext/fieldtext.h"
+#include "inspect/inspect.h"
+#include "viewer/worldmodel.h"
+
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace zelm::viewer {
+
+BlockPanel::BlockPanel(const WorldModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), place_(new QLabel(this)), world_(new QLabel(this)),
+      record_label_(new QLabel(this)), hex_(new QPlainTextEdit(this)), inspector_(new QTableWidget(this))
+{
+    setObjectName("blockPanel");
+    hex_->setObjectName("hexView");
+    inspector_->setObjectName("inspector");
+    for (QLabel* label : {place_, world_, record_label_}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setWordWrap(true);
+    }
+    auto* form = new QFormLayout;
+    form->addRow(tr("Block:"), place_);
+    form->addRow(tr("World:"), world_);
+    form->addRow(tr("Record:"), record_label_);
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    hex_->setReadOnly(true);
+    hex_->setFont(fixed);
+    hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    hex_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    hex_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(int(HexRowWidth) + 4, 'M')));
+    connect(hex_, &QPlainTextEdit::cursorPositionChanged, this, &BlockPanel::inspectAtCursor);
+
+    inspector_->setColumnCount(3);
+    inspector_->setHorizontalHeaderLabels({tr("Type"), tr("Little-endian"), tr("Big-endian")});
+    inspector_->verticalHeader()->hide();
+    inspector_->horizontalHeader()->setStretchLastSection(true);
+    inspector_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    inspector_->setFont(fixed);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(hex_);
+    splitter->addWidget(inspector_);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(splitter, 1);
+    showBlock(std::nullopt);
+}
+
+void BlockPanel::showBlock(std::optional<BlockPlace> place)
+{
+    record_.reset();
+    hex_->clear();
+    inspector_->setRowCount(0);
+    if (!place) {
+        place_->setText(tr("none selected"));
+        world_->clear();
+        record_label_->clear();
+        return;
+    }
+    const QString name = QString::fromUtf8(RegionName(place->region));
+    place_->setText(tr("%1, block %2 (column %3, row %4)").arg(name).arg(place->Index()).arg(place->bx).arg(place->by));
+    const WorldRect rect = BlockRect(*place);
+    world_->setText(tr("x %1 to %2, y %3 to %4").arg(rect.x0).arg(rect.x1).arg(rect.y0).arg(rect.y1));
+
+    const Region* region = model_.regionAt(place->region);
+    if (region == nullptr) {
+        record_label_->setText(tr("no region"));
+        return;
+    }
+    if (region->state != Region::State::Waiting && place->Index() >= region->wholeRecords) {
+        record_label_->setText(tr("missing (%1)").arg(region->problem));
+        return;
+    }
+    try {
+        QueriedRecord found = QueryRecord(model_.regionPath(place->region).toUtf8().toStdString(),
+                                          IntToField(place->Index()));
+        const QString kind = QString::fromLatin1(KindText(found.bytes[0], found.bytes[1]));
+        record_label_->setText(tr("offset %1, length %2, kind %3")
+                                   .arg(found.location.offset)
+                                   .arg(found.location.length)
+                                   .arg(kind));
+        hex_->setPlainText(QString::fromLatin1(HexRows(found.bytes, found.location.offset)));
+        record_ = std::move(found);
+        inspectAtCursor();
+    } catch (const Failure& failure) {
+        // The file changed since it was drawn, or cannot be read now: say why, show no bytes.
+        record_label_->setText(tr("missing (%1)").arg(QString::fromUtf8(failure.what())));
+    }
+}
+
+QString BlockPanel::statusText() const
+{
+    return record_label_->text();
+}
+
+void BlockPanel::inspectAtCursor()
+{
+    if (!record_)
+        return;
+    const QTextCursor cursor = hex_->textCursor();
+    const auto column = static_cast<std::size_t>(cursor.positionInBlock());
+    const std::optional<std::size_t> inRow = HexByteAtColumn(column);
+    std::size_t at = 0;
+    if (inRow)
+        at = static_cast<std::size_t>(cursor.blockNumber()) * HexRowBytes + *inRow;
+    if (at >= record_->bytes.size())
+        at = 0;
+    const std::vector<InspectedValue> values = InspectAt(record_->bytes, at);
+    inspector_->setRowCount(int(values.size()));
+    for (int row = 0; row < int(values.size()); ++row) {
+        const InspectedValue& value = values[std::size_t(row)];
+        inspector_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(value.name)));
+        inspector_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(value.little)));
+        inspector_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(value.big)));
+    }
+    inspector_->setToolTip(tr("The bytes from offset %1 of the record").arg(at));
+}
+
+} // namespace zelm::viewer

@@ -1,0 +1,19 @@
+// zelm-map [PATH]: the map viewer. PATH is a folder of region files or one region file.
+#include "viewer/mapwindow.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName("Zelm");
+    QApplication::setApplicationName("Zelm Map");
+    zelm::viewer::MapWindow window;
+    const QStringList arguments = QApplication::arguments();
+    const QString path = arguments.size() > 1 ? arguments.at(1) : zelm::viewer::MapWindow::startFolder();
+    window.show();
+    if (!path.isEmpty())
+        window.openPath(path);
+    return application.exec();
+}

@@ -1,0 +1,383 @@
+#include "viewer/mapwindow.h"
+
+#include "fieldtext/failure.h"
+#include "inspect/inspect.h"
+#include "regionfile/regionfile.h"
+#include "viewer/blockdock.h"
+#include "viewer/worldview.h"
+#include "world/folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zelm::viewer {
+namespace {
+
+constexpr int RecentLimit = 8;
+constexpr int ClassRole = Qt::UserRole + 1;
+
+enum CopyFormat { CopyDump, CopyC, CopyPython, CopyBase64 };
+
+QIcon Swatch(QRgb colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(QColor::fromRgba(colour));
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+
+bool HoldsRegionFiles(const QString& folder)
+{
+    try {
+        return !FindRegionFiles(folder.toUtf8().toStdString()).empty();
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+} // namespace
+
+MapWindow::MapWindow(QWidget* parent)
+    : QMainWindow(parent), view_(new WorldView(model_)), block_(new BlockPanel(model_)), legend_(new QTreeWidget),
+      goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel), hover_(new QLabel),
+      progress_(new QLabel), cancel_(new QPushButton(tr("Cancel")))
+{
+    setObjectName("mapWindow");
+    setWindowTitle(tr("Zelm Map"));
+    setAcceptDrops(true);
+    view_->setObjectName("worldView");
+    goTo_->setObjectName("goToField");
+    goToMessage_->setObjectName("goToMessage");
+    hover_->setObjectName("hoverLabel");
+    legend_->setObjectName("legend");
+
+    // The go-to bar sits above the view, hidden until Ctrl+G.
+    goTo_->setPlaceholderText(tr("x,y or region and block, e.g. 1000,-200 or 20_17 2046"));
+    goToMessage_->setStyleSheet("color: #C0392B");
+    auto* barLayout = new QHBoxLayout(goToBar_);
+    barLayout->setContentsMargins(6, 4, 6, 4);
+    barLayout->addWidget(new QLabel(tr("Go to:")));
+    barLayout->addWidget(goTo_, 1);
+    barLayout->addWidget(goToMessage_, 1);
+    goToBar_->hide();
+    connect(goTo_, &QLineEdit::returnPressed, this, &MapWindow::goTo);
+    auto* closeGoTo = new QShortcut(QKeySequence(Qt::Key_Escape), goTo_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(closeGoTo, &QShortcut::activated, this, [this] {
+        goToBar_->hide();
+        view_->setFocus();
+    });
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(goToBar_);
+    layout->addWidget(view_, 1);
+    setCentralWidget(central);
+
+    auto* blockDock = new QDockWidget(tr("Block"), this);
+    blockDock->setObjectName("blockDock");
+    blockDock->setWidget(block_);
+    addDockWidget(Qt::RightDockWidgetArea, blockDock);
+    auto* legendDock = new QDockWidget(tr("Legend"), this);
+    legendDock->setObjectName("legendDock");
+    legend_->setColumnCount(2);
+    legend_->setHeaderLabels({tr("Class"), tr("Blocks")});
+    legend_->setRootIsDecorated(false);
+    legend_->header()->setStretchLastSection(false);
+    legend_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    legendDock->setWidget(legend_);
+    addDockWidget(Qt::RightDockWidgetArea, legendDock);
+    connect(legend_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        // A click highlights the class's colour; a second click on it shows all alike again.
+        const auto colour = static_cast<std::uint8_t>(item->data(0, ClassRole).toInt());
+        const bool again = legend_->property("highlighted").toInt() == colour + 1;
+        legend_->setProperty("highlighted", again ? 0 : colour + 1);
+        view_->setHighlight(again ? std::nullopt : std::optional<std::uint8_t>(colour));
+        if (again)
+            legend_->clearSelection();
+    });
+
+    hover_->setMinimumWidth(400);
+    statusBar()->addWidget(hover_, 1);
+    statusBar()->addPermanentWidget(progress_);
+    statusBar()->addPermanentWidget(cancel_);
+    progress_->hide();
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        model_.cancel();
+        cancel_->hide();
+        progress_->setText(tr("Loading stopped: %1 of %2 regions").arg(model_.loadedCount()).arg(model_.regions().size()));
+    });
+
+    connect(&model_, &WorldModel::opened, this, [this] {
+        records_.clear();
+        const QString name = QFileInfo(model_.folder()).fileName();
+        setWindowTitle(tr("%1 — Zelm Map").arg(name.isEmpty() ? model_.folder() : name));
+        updateLegend();
+    });
+    connect(&model_, &WorldModel::progress, this, [this](int done, int total) {
+        const bool busy = done < total;
+        progress_->setVisible(true);
+        cancel_->setVisible(busy);
+        progress_->setText(busy ? tr("Loading %1 of %2 regions").arg(done).arg(total)
+                                : tr("%n region(s)", nullptr, total));
+    });
+    connect(&model_, &WorldModel::regionLoaded, this, [this](int index) {
+        updateLegend();
+        const Region& region = model_.regions()[std::size_t(index)];
+        if (centreOn_ && region.entry.region == *centreOn_) {
+            view_->setView(QPointF((region.entry.region.rx + 0.5) * BlocksPerSide,
+                                   (region.entry.region.ry + 0.5) * BlocksPerSide),
+                           std::max(view_->scale(), 1.0));
+            centreOn_.reset();
+        }
+        if (view_->selection() && view_->selection()->region == region.entry.region)
+            block_->showBlock(view_->selection());
+    });
+    connect(view_, &WorldView::hovered, this, [this](auto position) {
+        hover_->setText(position ? describe(position->first, position->second) : QString());
+    });
+    connect(view_, &WorldView::selectionChanged, this, [this](std::optional<BlockPlace> place) {
+        block_->showBlock(place);
+    });
+
+    buildMenus();
+    QSettings settings;
+    restoreGeometry(settings.value("window/geometry").toByteArray());
+    restoreState(settings.value("window/state").toByteArray());
+    if (!settings.contains("window/geometry"))
+        resize(1200, 800);
+    view_->setFocus();
+}
+
+MapWindow::~MapWindow() = default;
+
+void MapWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open Folder…"), this, &MapWindow::openFolderDialog);
+    open->setShortcut(QKeySequence::Open);
+    recentMenu_ = file->addMenu(tr("Open &Recent"));
+    rebuildRecentMenu();
+    QAction* reload = file->addAction(tr("&Reload"), this, [this] {
+        const QString failure = model_.reload();
+        if (!failure.isEmpty())
+            statusBar()->showMessage(failure, 8000);
+    });
+    reload->setShortcut(QKeySequence::Refresh);
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* copy = edit->addAction(tr("&Copy Block"), this, [this] { copyAs(CopyDump); });
+    copy->setShortcut(QKeySequence::Copy);
+    QMenu* copyAsMenu = edit->addMenu(tr("Copy &As"));
+    copyAsMenu->addAction(tr("&C Array"), this, [this] { copyAs(CopyC); });
+    copyAsMenu->addAction(tr("&Python Bytes"), this, [this] { copyAs(CopyPython); });
+    copyAsMenu->addAction(tr("&Base64"), this, [this] { copyAs(CopyBase64); });
+
+    QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
+    QAction* zoomIn = viewMenu->addAction(tr("Zoom &In"), this, [this] { view_->zoomBy(1.5); });
+    zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn});
+    QAction* zoomOut = viewMenu->addAction(tr("Zoom &Out"), this, [this] { view_->zoomBy(1 / 1.5); });
+    zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut});
+    QAction* fit = viewMenu->addAction(tr("&Fit"), this, [this] { view_->fit(); });
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    viewMenu->addSeparator();
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        viewMenu->addAction(dock->toggleViewAction());
+
+    QMenu* go = menuBar()->addMenu(tr("&Go"));
+    QAction* goTo = go->addAction(tr("&Go To…"), this, &MapWindow::showGoTo);
+    goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+}
+
+QString MapWindow::openPath(const QString& path)
+{
+    const QFileInfo info(path);
+    QString folder = path;
+    centreOn_.reset();
+    if (info.isFile() || (!info.exists() && path.endsWith(QString::fromLatin1(RegionFileSuffix.data())))) {
+        folder = info.absolutePath();
+        if (const auto region = ParseRegionFileName(info.fileName().toUtf8().toStdString()))
+            centreOn_ = *region;
+    }
+    folder = QDir(folder).absolutePath();
+    const QString failure = model_.open(folder);
+    if (!failure.isEmpty()) {
+        statusBar()->showMessage(failure, 8000);
+        return failure;
+    }
+    updateRecent(folder);
+    return {};
+}
+
+QString MapWindow::startFolder()
+{
+    const QString here = QDir::currentPath();
+    if (HoldsRegionFiles(here))
+        return here;
+    const QStringList recent = QSettings().value("recentFolders").toStringList();
+    if (!recent.isEmpty() && HoldsRegionFiles(recent.front()))
+        return recent.front();
+    return {};
+}
+
+void MapWindow::openFolderDialog()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Open Folder of Region Files"), model_.folder());
+    if (!folder.isEmpty())
+        openPath(folder);
+}
+
+void MapWindow::updateRecent(const QString& folder)
+{
+    QSettings settings;
+    QStringList recent = settings.value("recentFolders").toStringList();
+    recent.removeAll(folder);
+    recent.prepend(folder);
+    while (recent.size() > RecentLimit)
+        recent.removeLast();
+    settings.setValue("recentFolders", recent);
+    rebuildRecentMenu();
+}
+
+void MapWindow::rebuildRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList recent = QSettings().value("recentFolders").toStringList();
+    for (const QString& folder : recent)
+        recentMenu_->addAction(folder, this, [this, folder] { openPath(folder); });
+    recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+void MapWindow::updateLegend()
+{
+    const Legend legend = model_.legend();
+    const QList<QRgb>& colours = WorldModel::colourTable();
+    legend_->clear();
+    for (std::size_t c = 0; c < legend.counts.size(); ++c) {
+        if (legend.counts[c] == 0)
+            continue;
+        const auto blockClass = static_cast<BlockClass>(c);
+        const std::uint8_t colour = ColourOfClass(blockClass);
+        auto* item = new QTreeWidgetItem(legend_, {QString::fromStdString(ClassName(blockClass)),
+                                                   QString::number(legend.counts[c])});
+        item->setIcon(0, Swatch(colours[colour]));
+        item->setData(0, ClassRole, int(colour));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+QString MapWindow::describe(std::int64_t x, std::int64_t y)
+{
+    const BlockPlace place = BlockAtWorld(x, y);
+    QString text = QStringLiteral("%1,%2   ").arg(x).arg(y);
+    const Region* region = model_.regionAt(place.region);
+    const QString name = QString::fromUtf8(RegionName(place.region));
+    if (region == nullptr)
+        return text + tr("no region");
+    text += tr("region %1   block %2 (column %3, row %4)   ").arg(name).arg(place.Index()).arg(place.bx).arg(place.by);
+    if (region->state == Region::State::Waiting)
+        return text + tr("loading…");
+    if (place.Index() >= region->wholeRecords)
+        return text + tr("missing (%1)").arg(region->problem);
+    const std::optional<RecordInfo> record = records_.find(place.region, region->entry.path, place.Index());
+    if (!record)
+        return text + tr("missing (the file changed since it was drawn)");
+    return text + tr("kind %1, %2 bytes at offset %3")
+                      .arg(QString::fromLatin1(KindText(record->k0, record->k1)))
+                      .arg(record->length)
+                      .arg(record->offset);
+}
+
+QString MapWindow::copyText() const
+{
+    return block_->record() ? QString::fromLatin1(DumpBytes(block_->record()->bytes)) : QString();
+}
+
+void MapWindow::copyAs(int format)
+{
+    const std::optional<QueriedRecord>& record = block_->record();
+    if (!record || !view_->selection())
+        return;
+    std::string text;
+    switch (format) {
+    case CopyDump: text = DumpBytes(record->bytes); break;
+    case CopyC: text = CArrayText(record->bytes, "block_" + std::to_string(view_->selection()->Index())); break;
+    case CopyPython: text = PythonBytesText(record->bytes); break;
+    case CopyBase64: text = Base64Text(record->bytes); break;
+    }
+    QApplication::clipboard()->setText(QString::fromLatin1(text));
+}
+
+void MapWindow::showGoTo()
+{
+    goToBar_->show();
+    goToMessage_->clear();
+    goTo_->setFocus();
+    goTo_->selectAll();
+}
+
+void MapWindow::goTo()
+{
+    try {
+        const GoToTarget target = ParseGoTo(goTo_->text().toUtf8().toStdString());
+        goToMessage_->clear();
+        goToBar_->hide();
+        view_->setView(QPointF(target.place.region.rx * double(BlocksPerSide) + target.place.bx + 0.5,
+                               target.place.region.ry * double(BlocksPerSide) + target.place.by + 0.5),
+                       std::max(view_->scale(), 8.0));
+        view_->select(target.place);
+        view_->setFocus();
+    } catch (const Failure& failure) {
+        goToMessage_->setText(QString::fromUtf8(ReportText(failure.what())));
+    }
+}
+
+void MapWindow::closeEvent(QCloseEvent* event)
+{
+    QSettings settings;
+    settings.setValue("window/geometry", saveGeometry());
+    settings.setValue("window/state", saveState());
+    QMainWindow::closeEvent(event);
+}
+
+void MapWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MapWindow::dropEvent(QDropEvent* event)
+{
+    openPath(event->mimeData()->urls().front().toLocalFile());
+    event->acceptProposedAction();
+}
+
+} // namespace zelm::viewer

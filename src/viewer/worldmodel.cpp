@@ -1,0 +1,244 @@
+#include "viewer/worldmodel.h"
+
+#include "blockmap/tile.h"
+#include "fieldtext/failure.h"
+#include "regionfile/filebytes.h"
+#include "regionfile/regionfile.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelm::viewer {
+namespace {
+
+quint64 Key(RegionCoords coords)
+{
+    return (quint64(quint32(coords.rx)) << 32) | quint32(coords.ry);
+}
+
+Region WaitingRegion(const RegionEntry& entry)
+{
+    Region region;
+    region.entry = entry;
+    return region;
+}
+
+// Draws one region on a worker thread: its tile as palette indices, its legend, and what is wrong.
+Region DrawOne(const RegionEntry& entry)
+{
+    thread_local PieceReader reader; // one buffer per worker, reused from region to region
+    Region region = WaitingRegion(entry);
+    const QFileInfo info(QString::fromUtf8(entry.path));
+    region.size = info.size();
+    region.modified = info.lastModified();
+    auto tile = std::make_unique<RegionTile>();
+    try {
+        reader.Open(entry.path);
+        DrawRegion(reader, *tile);
+        if (tile->outcome.end != WalkEnd::Whole)
+            region.problem = QString::fromUtf8(WalkEndMessage(tile->outcome));
+    } catch (const Failure& failure) {
+        DrawUnreadableRegion(*tile);
+        region.problem = QString::fromUtf8(failure.what());
+    }
+    region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
+    region.legend = tile->legend;
+    region.wholeRecords = tile->outcome.records;
+    constexpr int Side = static_cast<int>(TileSide);
+    QImage image(Side, Side, QImage::Format_Indexed8);
+    image.setColorTable(WorldModel::colourTable());
+    for (int y = 0; y < Side; ++y)
+        std::copy_n(tile->pixels.data() + std::size_t(y) * TileSide, TileSide, image.scanLine(y));
+    region.tile = std::move(image);
+    return region;
+}
+
+} // namespace
+
+WorldModel::WorldModel(QObject* parent)
+    : QObject(parent), generation_(std::make_shared<std::atomic<quint64>>(0))
+{
+    // Leave the interface thread a core of its own.
+    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+WorldModel::~WorldModel()
+{
+    cancel();
+    pool_.waitForDone();
+}
+
+const QList<QRgb>& WorldModel::colourTable()
+{
+    static const QList<QRgb> table = [] {
+        QList<QRgb> colours;
+        for (const Rgba& c : Palette())
+            colours.append(qRgba(c.r, c.g, c.b, c.a));
+        return colours;
+    }();
+    return table;
+}
+
+QString WorldModel::open(const QString& folder)
+{
+    std::vector<RegionEntry> entries;
+    try {
+        entries = FindRegionFiles(folder.toUtf8().toStdString());
+    } catch (const Failure& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+    cancel();
+    ++*generation_;
+    cancelled_ = false;
+    folder_ = folder;
+    regions_.clear();
+    byCoords_.clear();
+    loaded_ = 0;
+    for (const RegionEntry& entry : entries) {
+        byCoords_.insert(Key(entry.region), int(regions_.size()));
+        regions_.push_back(WaitingRegion(entry));
+    }
+    queue_.clear();
+    for (int i = 0; i < int(regions_.size()); ++i)
+        queue_.push_back(i);
+    inFlight_ = 0;
+    emit opened();
+    emit progress(0, int(regions_.size()));
+    schedule();
+    return {};
+}
+
+QString WorldModel::reload()
+{
+    if (folder_.isEmpty())
+        return {};
+    std::vector<RegionEntry> entries;
+    try {
+        entries = FindRegionFiles(folder_.toUtf8().toStdString());
+    } catch (const Failure& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+    cancel();
+    ++*generation_;
+    cancelled_ = false;
+    std::vector<Region> kept;
+    QHash<quint64, int> byCoords;
+    for (const RegionEntry& entry : entries) {
+        Region region = WaitingRegion(entry);
+        if (const Region* before = regionAt(entry.region); before != nullptr && before->state != Region::State::Waiting) {
+            const QFileInfo info(QString::fromUtf8(entry.path));
+            if (info.size() == before->size && info.lastModified() == before->modified)
+                region = *before;
+        }
+        byCoords.insert(Key(entry.region), int(kept.size()));
+        kept.push_back(std::move(region));
+    }
+    regions_ = std::move(kept);
+    byCoords_ = std::move(byCoords);
+    queue_.clear();
+    loaded_ = 0;
+    for (int i = 0; i < int(regions_.size()); ++i) {
+        if (regions_[std::size_t(i)].state == Region::State::Waiting)
+            queue_.push_back(i);
+        else
+            ++loaded_;
+    }
+    inFlight_ = 0;
+    emit opened();
+    emit progress(int(loaded_), int(regions_.size()));
+    schedule();
+    return {};
+}
+
+void WorldModel::cancel()
+{
+    cancelled_ = true;
+    queue_.clear();
+    pool_.clear();
+}
+
+void WorldModel::setFocus(QPointF centre)
+{
+    focus_ = centre;
+}
+
+void WorldModel::schedule()
+{
+    if (cancelled_ || queue_.empty())
+        return;
+    // The nearest waiting regions go first; only a few tasks are queued at a time, so that a new focus
+    // soon takes effect.
+    const auto distance = [&](int index) {
+        const RegionCoords c = regions_[std::size_t(index)].entry.region;
+        const double dx = c.rx + 0.5 - focus_.x();
+        const double dy = c.ry + 0.5 - focus_.y();
+        return dx * dx + dy * dy;
+    };
+    const int limit = 2 * pool_.maxThreadCount();
+    while (inFlight_ < limit && !queue_.empty()) {
+        const auto nearest = std::min_element(queue_.begin(), queue_.end(),
+                                              [&](int a, int b) { return distance(a) < distance(b); });
+        const int index = *nearest;
+        queue_.erase(nearest);
+        ++inFlight_;
+        const quint64 generation = *generation_;
+        const RegionEntry entry = regions_[std::size_t(index)].entry;
+        pool_.start([this, generation, index, entry, current = generation_] {
+            if (*current != generation)
+                return;
+            Region result = DrawOne(entry);
+            QMetaObject::invokeMethod(
+                this, [this, generation, index, result = std::move(result)]() mutable {
+                    finish(generation, index, std::move(result));
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void WorldModel::finish(quint64 generation, int index, Region result)
+{
+    if (generation != *generation_)
+        return;
+    --inFlight_;
+    regions_[std::size_t(index)] = std::move(result);
+    ++loaded_;
+    emit regionLoaded(index);
+    emit progress(int(loaded_), int(regions_.size()));
+    schedule();
+}
+
+const Region* WorldModel::regionAt(RegionCoords coords) const
+{
+    const auto found = byCoords_.find(Key(coords));
+    return found == byCoords_.end() ? nullptr : &regions_[std::size_t(*found)];
+}
+
+std::optional<WorldBounds> WorldModel::bounds() const
+{
+    if (regions_.empty())
+        return std::nullopt;
+    WorldBounds bounds = WorldBounds::Of(regions_.front().entry.region);
+    for (const Region& region : regions_)
+        bounds.Include(region.entry.region);
+    return bounds;
+}
+
+Legend WorldModel::legend() const
+{
+    Legend legend;
+    for (const Region& region : regions_)
+        if (region.state != Region::State::Waiting)
+            legend.Add(region.legend);
+    return legend;
+}
+
+QString WorldModel::regionPath(RegionCoords coords) const
+{
+    return folder_ + "/" + QString::fromUtf8(RegionName(coords));
+}
+
+} // namespace zelm::viewer

@@ -1,0 +1,91 @@
+#pragma once
+// The data of the open world: its regions, each with its block classes as a tile once it is loaded.
+// Loading runs in a bounded pool of workers, the regions nearest to a given point first; finished
+// tiles arrive one by one on the interface thread. The model knows nothing of drawing.
+
+#include "blockmap/palette.h"
+#include "world/folder.h"
+#include "world/regionname.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zelm::viewer {
+
+struct Region {
+    enum class State { Waiting, Loaded, Failed };
+
+    RegionEntry entry;
+    State state = State::Waiting;
+    QImage tile;      // 256 x 256 palette indices (Format_Indexed8, the core's palette), once loaded
+    Legend legend;    // its blocks by class, once loaded
+    std::int32_t wholeRecords = 0; // blocks before the first missing one
+    QString problem;  // why blocks are missing: the file cannot be read, ends early, or has bytes after
+    qint64 size = -1; // the file's size and time when it was read, to tell changes on reload
+    QDateTime modified;
+};
+
+class WorldModel : public QObject {
+    Q_OBJECT
+public:
+    explicit WorldModel(QObject* parent = nullptr);
+    ~WorldModel() override;
+
+    // Opens `folder`: lists its region files and starts loading them, those nearest to `near` (region
+    // coordinates) first. Returns the failure's message, or an empty text.
+    QString open(const QString& folder);
+    // Loads again the regions whose files changed in size or time, and takes in new and removed ones.
+    QString reload();
+    // Stops loading; what is loaded stays.
+    void cancel();
+    // The loading order follows the view: regions nearest to `centre` (region coordinates) go first.
+    void setFocus(QPointF centre);
+
+    const QString& folder() const { return folder_; }
+    const std::vector<Region>& regions() const { return regions_; }
+    // The region at these coordinates, or nullptr.
+    const Region* regionAt(RegionCoords coords) const;
+    std::optional<WorldBounds> bounds() const;
+    std::size_t loadedCount() const { return loaded_; }
+    bool loading() const { return loaded_ < regions_.size() && !cancelled_; }
+    // The legend of all loaded regions.
+    Legend legend() const;
+    // The path a region's file is read by (the folder and its name without "_conv.dat"), for the query.
+    QString regionPath(RegionCoords coords) const;
+
+    // The palette as Qt colours, the same colours the command line writes.
+    static const QList<QRgb>& colourTable();
+
+signals:
+    void opened();                          // a new list of regions
+    void regionLoaded(int index);           // a region's tile is ready (or failed)
+    void progress(int done, int total);
+
+private:
+    struct Task;
+    void schedule();
+    void finish(quint64 generation, int index, Region result);
+
+    QString folder_;
+    std::vector<Region> regions_;
+    QHash<quint64, int> byCoords_;
+    std::size_t loaded_ = 0;
+    QThreadPool pool_;
+    std::shared_ptr<std::atomic<quint64>> generation_;
+    bool cancelled_ = false;
+    QPointF focus_;
+    std::vector<int> queue_;  // regions not yet handed to the pool
+    int inFlight_ = 0;
+};
+
+} // namespace zelm::viewer

@@ -1,0 +1,76 @@
+#pragma once
+// Plain map geometry for a map view: the region and block a world point lies in, the world units a
+// block covers, neighbouring blocks, and the go-to texts. Unlike the Position command, positions are
+// 64-bit and divided with floor, so every point belongs to exactly one block: x = -1 lies in region
+// 19, column 255.
+
+#include "world/regionname.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace zelm {
+
+inline constexpr std::int64_t RegionUnits = 32768; // world units along a region's side
+inline constexpr std::int64_t BlockUnits = 128;    // world units along a block's side
+inline constexpr int BlocksPerSide = 256;          // blocks along a region's side
+inline constexpr std::int32_t OriginRegionX = 20;  // region 20/18 has its corner at the world origin
+inline constexpr std::int32_t OriginRegionY = 18;
+
+// A block: its region, column bx (0-255, growing with x) and row by (0-255, growing with y).
+struct BlockPlace {
+    RegionCoords region;
+    int bx = 0;
+    int by = 0;
+    // The block index the region file and the commands use.
+    int Index() const { return bx * BlocksPerSide + by; }
+    friend bool operator==(const BlockPlace&, const BlockPlace&) = default;
+};
+
+// World units covered, bounds included.
+struct WorldRect {
+    std::int64_t x0 = 0;
+    std::int64_t y0 = 0;
+    std::int64_t x1 = 0;
+    std::int64_t y1 = 0;
+    friend bool operator==(const WorldRect&, const WorldRect&) = default;
+};
+
+// The smallest x of region column rx and the smallest y of region row ry; exact for every int32.
+constexpr std::int64_t RegionX0(std::int32_t rx)
+{
+    return (std::int64_t{rx} - OriginRegionX) * RegionUnits;
+}
+constexpr std::int64_t RegionY0(std::int32_t ry)
+{
+    return (std::int64_t{ry} - OriginRegionY) * RegionUnits;
+}
+
+// The block holding world point (x, y). Points beyond the regions whose numbers fit in 32 bits
+// are clamped to the outermost block on that side, so any input is safe.
+BlockPlace BlockAtWorld(std::int64_t x, std::int64_t y);
+
+// The world units `place` covers: 128 x 128 from its corner.
+WorldRect BlockRect(const BlockPlace& place);
+
+// The block dx columns toward greater x and dy rows toward greater y, across region borders
+// (column 255 + 1 is column 0 of region rx + 1). Stops at the outermost block when rx or ry would
+// leave the 32-bit range.
+BlockPlace Step(const BlockPlace& place, int dx, int dy);
+
+struct GoToTarget {
+    BlockPlace place;
+};
+
+// A go-to text, in one of two forms:
+// - a region name and a block index separated by one or more blanks, "20_17 2046": chosen when the
+//   text holds no "," and, without its leading and trailing blanks, has a blank between two
+//   non-blank parts. The name is read by ParseRegionName, the index by FieldToInt.
+// - otherwise a world position "x,y" read as the Position command reads it (PositionToPoint), the
+//   block then found by BlockAtWorld. "1000,-200" is block 2046 of region 20_17.
+// A blank is the space character, as in FieldToInt. Throws Failure with the message of the field
+// that is wrong: FieldToInt's "'<text>' is not a valid integer value" (also for an empty text),
+// "'<name>' is not a region name", or "Block index <n> is outside 0 to 65535".
+GoToTarget ParseGoTo(std::string_view text);
+
+} // namespace zelm
