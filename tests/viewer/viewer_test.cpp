@@ -1,0 +1,223 @@
+// The map viewer driven for real: a fixture world in a temporary folder, the real MapWindow on Qt's
+// offscreen platform, its widgets found by their object names.
+
+#include "regionfile/regionfile.h"
+#include "support/region_builder.h"
+#include "viewer/blockdock.h"
+#include "viewer/mapwindow.h"
+#include "viewer/worldview.h"
+#include "world/draw.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+using zelm::fixtures::RegionFileBuilder;
+using zelm::fixtures::TempDir;
+using namespace zelm;
+using namespace zelm::viewer;
+
+namespace {
+
+// A world with negative region numbers, a gap, a region that ends early and one that cannot be read:
+//   ry 1:  -1_1 .....   .....   1_1 (10 records of "4000", then the file ends)
+//   ry 0:  -1_0 (0000)  (gap)   1_0 (mixed kinds)
+//   ry -1:              0_-1 (a folder: cannot be read)
+void WriteFixtureWorld(const std::filesystem::path& folder)
+{
+    RegionFileBuilder().Records(65536, 0x00, 0x00).WriteTo(folder / "-1_0_conv.dat");
+    RegionFileBuilder mixed;
+    for (int i = 0; i < 65536; ++i)
+        mixed.Record(i % 3 == 0 ? 0x40 : static_cast<std::uint8_t>(i % 7), i % 3 == 0 ? 0x00 : 0x01);
+    mixed.WriteTo(folder / "1_0_conv.dat");
+    RegionFileBuilder().Records(10, 0x40, 0x00).WriteTo(folder / "1_1_conv.dat");
+    std::filesystem::create_directory(folder / "0_-1_conv.dat");
+    RegionFileBuilder().Records(65536, 0xFF, 0xFF).WriteTo(folder / "-1_1_conv.dat");
+}
+
+} // namespace
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+
+private:
+    TempDir dir_;
+    std::unique_ptr<MapWindow> window_;
+
+    WorldView* view() const { return window_->view(); }
+
+    // Opens the fixture world and waits until every region is loaded.
+    void openWorld()
+    {
+        window_ = std::make_unique<MapWindow>();
+        window_->resize(1000, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCOMPARE(window_->openPath(QString::fromStdString(dir_.Path().string())), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+    }
+
+    // The widget point at the middle of a block.
+    QPoint pointOf(const BlockPlace& place) const
+    {
+        return view()->toWidget(QPointF(place.region.rx * 256.0 + place.bx + 0.5, place.region.ry * 256.0 + place.by + 0.5)).toPoint();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+        WriteFixtureWorld(dir_.Path());
+    }
+
+    void cleanup() { window_.reset(); }
+
+    // Each tile holds the very pixels `world` writes for its region.
+    void tilesAreTheWorldPictureInPieces()
+    {
+        openWorld();
+        const std::vector<RegionEntry> regions = FindRegionFiles(dir_.Path().string());
+        std::vector<std::vector<std::uint8_t>> rows;
+        WorldDrawing drawing;
+        drawing.row = [&](std::span<const std::uint8_t> row, bool) { rows.emplace_back(row.begin(), row.end()); };
+        const WorldBounds bounds = BoundsOf(regions);
+        DrawWorld(regions, drawing);
+        for (const Region& region : window_->model().regions()) {
+            const auto column = std::size_t(region.entry.region.rx - bounds.minRx);
+            const auto band = std::size_t(bounds.maxRy - region.entry.region.ry);
+            for (int y = 0; y < 256; y += 17) {
+                const std::uint8_t* line = region.tile.constScanLine(y);
+                const std::vector<std::uint8_t>& expected = rows.at(band * 256 + std::size_t(y));
+                QVERIFY2(std::equal(line, line + 256, expected.begin() + std::ptrdiff_t(column * 256)),
+                         RegionName(region.entry.region).c_str());
+            }
+        }
+        QCOMPARE(window_->model().colourTable().size(), qsizetype(PaletteSize));
+    }
+
+    void hoverTellsWhatLiesThere()
+    {
+        openWorld();
+        const struct {
+            std::int64_t x, y;
+            QString text;
+        } rows[] = {
+            // -1_0 lies at x from -21 * 32768, y from -18 * 32768; block 2046 is column 7, row 254.
+            {-21 * 32768 + 7 * 128 + 5, -18 * 32768 + 254 * 128, QString("%1,%2   region -1_0   block 2046 (column 7, row 254)   kind 0000, 6 bytes at offset %3")
+                 .arg(-21 * 32768 + 7 * 128 + 5).arg(-18 * 32768 + 254 * 128).arg(18 + 6 * 2046)},
+            {-20 * 32768 + 10, -18 * 32768 + 10, "-655350,-589814   no region"},
+            {-19 * 32768 + 128 * 0 + 1, -17 * 32768 + 128 * 10, "-622591,-555776   region 1_1   block 10 (column 0, row 10)   missing (The region file ends before block 10)"},
+        };
+        for (const auto& row : rows)
+            QCOMPARE(window_->describe(row.x, row.y), row.text);
+        const QString unreadable = window_->describe(-20 * 32768, -19 * 32768);
+        QVERIFY2(unreadable.contains("region 0_-1") && unreadable.contains("missing (Cannot open file"), qPrintable(unreadable));
+    }
+
+    void aClickShowsTheRecordAsTheQueryReadsIt()
+    {
+        openWorld();
+        const BlockPlace place{{1, 0}, 7, 254};
+        view()->setView(QPointF(256 + 7.5, 254.5), 16);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, pointOf(place));
+        QVERIFY(view()->selection().has_value());
+        QCOMPARE(*view()->selection(), place);
+        const std::string region = (dir_.Path() / "1_0").string();
+        const QString dump = QString::fromLatin1(QueryBlock(region, "2046"));
+        QCOMPARE(window_->copyText(), dump);
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), dump);
+
+        // The inspector reads the bytes at the hex view's cursor: the record's first two bytes here.
+        const QueriedRecord record = QueryRecord(region, "2046");
+        QTableWidget* inspector = window_->blockPanel()->inspector();
+        QCOMPARE(inspector->item(0, 0)->text(), QString("int8"));
+        QCOMPARE(inspector->item(1, 1)->text(), QString::number(record.bytes[0]));
+        QCOMPARE(inspector->item(3, 1)->text(), QString::number(record.bytes[0] | record.bytes[1] << 8));
+        QCOMPARE(inspector->item(3, 2)->text(), QString::number(record.bytes[0] << 8 | record.bytes[1]));
+
+        // A block in the gap: selected, "no region", nothing to copy.
+        QTest::mouseClick(view(), Qt::LeftButton, {}, pointOf({{0, 0}, 3, 3}));
+        QCOMPARE(window_->copyText(), QString());
+        QVERIFY(window_->blockPanel()->statusText().contains("no region"));
+    }
+
+    void goToByPositionAndByRegion()
+    {
+        openWorld();
+        QTest::keyClick(view(), Qt::Key_G, Qt::ControlModifier);
+        QLineEdit* field = window_->goToField();
+        QVERIFY(field->isVisible());
+        QTest::keyClicks(field, "1_0 2046");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!field->isVisible());
+        QCOMPARE(*view()->selection(), (BlockPlace{{1, 0}, 7, 254}));
+        QVERIFY(view()->hasFocus());
+
+        // A position, by the Position command's reading: -1_0 holds x from -688128.
+        QTest::keyClick(view(), Qt::Key_G, Qt::ControlModifier);
+        field->setText("-688128,-589824");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(*view()->selection(), (BlockPlace{{-1, 0}, 0, 0}));
+
+        // A failure keeps the field open with the message beside it; the selection stays.
+        QTest::keyClick(view(), Qt::Key_G, Qt::ControlModifier);
+        field->setText("1_0 70000");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(field->isVisible());
+        QCOMPARE(window_->goToMessage()->text(), QString("Block index 70000 is outside 0 to 65535."));
+        QCOMPARE(*view()->selection(), (BlockPlace{{-1, 0}, 0, 0}));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!field->isVisible());
+    }
+
+    void arrowsMoveTheSelectionAcrossRegionBorders()
+    {
+        openWorld();
+        view()->select(BlockPlace{{-1, 0}, 255, 0});
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_Right);
+        QCOMPARE(*view()->selection(), (BlockPlace{{0, 0}, 0, 0}));
+        QTest::keyClick(view(), Qt::Key_Down);
+        QCOMPARE(*view()->selection(), (BlockPlace{{0, -1}, 0, 255}));
+        QTest::keyClick(view(), Qt::Key_Up);
+        QTest::keyClick(view(), Qt::Key_Up);
+        QCOMPARE(*view()->selection(), (BlockPlace{{0, 0}, 0, 1}));
+        QTest::keyClick(view(), Qt::Key_Escape);
+        QVERIFY(!view()->selection().has_value());
+    }
+
+    void legendCountsTheWorld()
+    {
+        openWorld();
+        QTreeWidget* legend = window_->legend();
+        std::map<QString, qulonglong> counts;
+        for (int i = 0; i < legend->topLevelItemCount(); ++i)
+            counts[legend->topLevelItem(i)->text(0)] = legend->topLevelItem(i)->text(1).toULongLong();
+        QCOMPARE(counts["0000"], qulonglong(65536));
+        QCOMPARE(counts["len640"], qulonglong(65536));
+        QCOMPARE(counts["missing"], qulonglong(65536 + 65526));
+        QCOMPARE(counts["4000"], qulonglong(10 + 21846));
+    }
+
+    void settingsKeepRecentFolders()
+    {
+        openWorld();
+        const QStringList recent = QSettings().value("recentFolders").toStringList();
+        QCOMPARE(recent.value(0), QString::fromStdString(dir_.Path().string()));
+    }
+};
+
+QTEST_MAIN(ViewerTest)
+#include "viewer_test.moc"
