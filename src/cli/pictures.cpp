@@ -12,6 +12,7 @@
 #include "regionfile/regionfile.h"
 #include "world/draw.h"
 #include "world/folder.h"
+#include "world/worldpicture.h"
 
 #include <array>
 #include <chrono>
@@ -25,15 +26,6 @@ namespace {
 
 constexpr std::size_t DefaultMapScale = 2;
 constexpr std::size_t DefaultWorldScale = 1;
-
-std::array<PaletteColour, PaletteSize> PngPalette()
-{
-    std::array<PaletteColour, PaletteSize> colours{};
-    const std::span<const Rgba> palette = Palette();
-    for (std::size_t i = 0; i < PaletteSize; ++i)
-        colours[i] = {palette[i].r, palette[i].g, palette[i].b, palette[i].a};
-    return colours;
-}
 
 std::size_t ScaleOf(const Invocation& call, std::size_t fallback)
 {
@@ -106,8 +98,7 @@ int RunMap(const Invocation& call)
     const auto tile = std::make_unique<RegionTile>();
     DrawRegion(reader, *tile);
     const auto side = static_cast<std::uint32_t>(TileSide * scale);
-    const auto palette = PngPalette();
-    PngWriter png(file, side, side, palette);
+    PngWriter png(file, side, side, Palette());
     std::vector<std::uint8_t> row(side);
     for (std::size_t y = 0; y < TileSide; ++y) {
         ScaleRow(std::span(tile->pixels).subspan(y * TileSide, TileSide), scale, row);
@@ -130,26 +121,15 @@ int RunWorld(const Invocation& call)
     if (regions.empty())
         throw Failure("The folder \"" + FullPathName(folder) + "\" holds no region file named RX_RY_conv.dat");
     const std::size_t scale = ScaleOf(call, DefaultWorldScale);
-    const PictureSize size = WorldPictureSize(BoundsOf(regions), scale);
-    CheckPictureSize(size);
-
-    OutputFile file(std::string(call.positional[1]), call.force);
-    const auto palette = PngPalette();
-    PngWriter png(file, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), palette);
     ProgressLine progress(call.io.err, call.io.progress);
     WorldDrawing drawing;
     drawing.scale = scale;
-    drawing.row = [&](std::span<const std::uint8_t> row, bool repeated) {
-        png.WriteRow(row, repeated ? RowFilter::Up : RowFilter::None);
-    };
     drawing.warning = [&](const RegionEntry&, const std::string& message) {
         progress.Clear();
         Warn(call.io.err, message);
     };
     drawing.progress = [&](std::size_t done, std::size_t total) { progress.Show(done, total); };
-    const Legend legend = DrawWorld(regions, drawing);
-    png.Finish();
-    file.Commit();
+    const Legend legend = WriteWorldPicture(regions, std::string(call.positional[1]), call.force, drawing);
     progress.Clear();
 
     PrintLegend(call.io.out, legend, "regions " + std::to_string(regions.size()) + "\n");

@@ -1,6 +1,7 @@
 #pragma once
 // Palette PNG pictures written row by row, so that a picture of any size is never held whole.
 
+#include "blockmap/palette.h"
 #include "picture/outputfile.h"
 
 #include <cstddef>
@@ -13,9 +14,8 @@ namespace zelm {
 
 struct PngWriterState; // libpng's structures and the output buffer, kept out of this header
 
-struct PaletteColour {
-    std::uint8_t r, g, b, a; // a = 255: opaque, 0: fully transparent
-};
+// A palette entry: the colours of Zelm's own palette are written as they are.
+using PaletteColour = Rgba;
 
 // The zlib settings of the picture data, chosen by measurement on a typical world map
 // (bench/png_bench.cpp): run-length matching alone takes about a third of the time of zlib's default

@@ -1,0 +1,24 @@
+#include "world/worldpicture.h"
+
+#include "picture/outputfile.h"
+#include "picture/png.h"
+
+namespace zelm {
+
+Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
+                         WorldDrawing drawing)
+{
+    const PictureSize size = WorldPictureSize(BoundsOf(regions), drawing.scale);
+    CheckPictureSize(size);
+    OutputFile file(path, replace);
+    PngWriter png(file, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), Palette());
+    drawing.row = [&](std::span<const std::uint8_t> row, bool repeated) {
+        png.WriteRow(row, repeated ? RowFilter::Up : RowFilter::None);
+    };
+    const Legend legend = DrawWorld(regions, drawing);
+    png.Finish();
+    file.Commit();
+    return legend;
+}
+
+} // namespace zelm

@@ -1,0 +1,21 @@
+#pragma once
+// A world picture written to a PNG file: what `zelm-cli world` and the viewer's Export Picture write.
+
+#include "blockmap/palette.h"
+#include "world/draw.h"
+#include "world/folder.h"
+
+#include <span>
+#include <string>
+
+namespace zelm {
+
+// The palette PNG of `regions` (non-empty, sorted as FindRegionFiles sorts them) at `path`, drawn as
+// DrawWorld draws it with `drawing`'s scale, threads, warnings and progress (its row callback is not
+// used). Written through a temporary file renamed into place; an existing file is replaced only when
+// `replace`. Throws Failure when the picture would be too large, cannot be written, or exists.
+// Returns the legend over all regions.
+Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
+                         WorldDrawing drawing);
+
+} // namespace zelm
