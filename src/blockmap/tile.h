@@ -4,6 +4,7 @@
 // that y grows upwards as in the world.
 
 #include "blockmap/palette.h"
+#include "coords/coords.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/walk.h"
 
@@ -14,7 +15,7 @@
 
 namespace zelm {
 
-inline constexpr std::size_t TileSide = 256; // blocks along a region's side
+inline constexpr std::size_t TileSide = BlocksPerSide; // blocks along a region's side
 
 // Where block `index` (0 to 65535) lies in a tile's pixels.
 constexpr std::size_t TilePixelOf(std::int32_t index)

@@ -7,11 +7,6 @@
 namespace zelm {
 namespace {
 
-constexpr std::int32_t RegionSize = 32768;  // world units along a region's side, 2^15
-constexpr std::int32_t BlockSize = 128;     // world units along a block's side, 2^7
-constexpr std::int32_t BlocksPerSide = 256; // blocks along a region's side
-constexpr std::int32_t OriginRegionX = 20;  // the region whose corner is the world origin
-constexpr std::int32_t OriginRegionY = 18;
 constexpr std::size_t MaxYLength = 10; // bytes of y read after the comma
 
 // a + b in 32 bits, wrapping instead of overflowing.
@@ -21,7 +16,7 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)
 }
 
 // a * 2^15 in 32 bits, wrapping.
-std::int32_t TimesRegionSize(std::int32_t a)
+std::int32_t TimesRegionUnits(std::int32_t a)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) << 15);
 }
@@ -42,13 +37,13 @@ std::pair<std::int32_t, std::int32_t> PositionToPoint(std::string_view position)
 RegionBlock PositionToBlock(std::string_view position)
 {
     const auto [x, y] = PositionToPoint(position);
-    const std::int32_t ax = WrappingAdd(x, TimesRegionSize(OriginRegionX));
-    const std::int32_t ay = WrappingAdd(y, TimesRegionSize(OriginRegionY));
+    const std::int32_t ax = WrappingAdd(x, TimesRegionUnits(OriginRegionX));
+    const std::int32_t ay = WrappingAdd(y, TimesRegionUnits(OriginRegionY));
     // C++ division truncates toward zero and the remainder takes the dividend's sign.
-    const std::int32_t rx = ax / RegionSize;
-    const std::int32_t ry = ay / RegionSize;
-    const std::int32_t bx = ax % RegionSize / BlockSize;
-    const std::int32_t by = ay % RegionSize / BlockSize;
+    const std::int32_t rx = ax / RegionUnits;
+    const std::int32_t ry = ay / RegionUnits;
+    const std::int32_t bx = ax % RegionUnits / BlockUnits;
+    const std::int32_t by = ay % RegionUnits / BlockUnits;
     return {IntToField(rx) + "_" + IntToField(ry), IntToField(bx * BlocksPerSide + by)};
 }
 
@@ -58,8 +53,8 @@ std::string RegionToCorner(std::string_view region)
     const std::string_view ryText = region.size() > 3 ? region.substr(3, 2) : std::string_view{};
     const std::int32_t rx = FieldToInt(rxText);
     const std::int32_t ry = FieldToInt(ryText);
-    const std::int32_t x = TimesRegionSize(WrappingAdd(rx, -OriginRegionX));
-    const std::int32_t y = TimesRegionSize(WrappingAdd(ry, -OriginRegionY));
+    const std::int32_t x = TimesRegionUnits(WrappingAdd(rx, -OriginRegionX));
+    const std::int32_t y = TimesRegionUnits(WrappingAdd(ry, -OriginRegionY));
     return IntToField(x) + "," + IntToField(y);
 }
 

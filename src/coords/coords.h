@@ -10,6 +10,13 @@
 
 namespace zelm {
 
+// The map's constants, in the 32-bit arithmetic of the commands.
+inline constexpr std::int32_t RegionUnits = 32768; // world units along a region's side, 2^15
+inline constexpr std::int32_t BlockUnits = 128;    // world units along a block's side, 2^7
+inline constexpr std::int32_t BlocksPerSide = 256; // blocks along a region's side
+inline constexpr std::int32_t OriginRegionX = 20;  // region 20/18 has its corner at the world origin
+inline constexpr std::int32_t OriginRegionY = 18;
+
 struct RegionBlock {
     std::string region; // "rx_ry"
     std::string block;  // decimal block index

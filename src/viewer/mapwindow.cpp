@@ -6,6 +6,7 @@
 #include "viewer/blockdock.h"
 #include "viewer/worldview.h"
 #include "world/folder.h"
+#include "world/worldpicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,10 +25,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -189,6 +192,7 @@ void MapWindow::buildMenus()
             statusBar()->showMessage(failure, 8000);
     });
     reload->setShortcut(QKeySequence::Refresh);
+    file->addAction(tr("&Export Picture…"), this, &MapWindow::exportPictureDialog);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -253,6 +257,43 @@ void MapWindow::openFolderDialog()
     const QString folder = QFileDialog::getExistingDirectory(this, tr("Open Folder of Region Files"), model_.folder());
     if (!folder.isEmpty())
         openPath(folder);
+}
+
+void MapWindow::exportPictureDialog()
+{
+    if (model_.regions().empty())
+        return;
+    // The dialog asks before it names an existing file; a confirmed name may be replaced.
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export Picture"),
+                                                      QDir(model_.folder()).filePath("world.png"),
+                                                      tr("PNG pictures (*.png)"));
+    if (!path.isEmpty())
+        exportPicture(path, true);
+}
+
+void MapWindow::exportPicture(const QString& path, bool replace)
+{
+    std::vector<RegionEntry> regions;
+    for (const Region& region : model_.regions())
+        regions.push_back(region.entry);
+    statusBar()->showMessage(tr("Exporting %1…").arg(path));
+    // The picture is written off the interface thread; the outcome comes back to it.
+    QThreadPool::globalInstance()->start([self = QPointer<MapWindow>(this), regions = std::move(regions), path, replace] {
+        QString outcome;
+        try {
+            WriteWorldPicture(regions, path.toUtf8().toStdString(), replace, WorldDrawing{});
+            outcome = MapWindow::tr("Exported %1").arg(path);
+        } catch (const Failure& failure) {
+            outcome = QString::fromUtf8(ReportText(failure.what()));
+        }
+        // The application outlives the window: the outcome reaches the window only while it is there.
+        QMetaObject::invokeMethod(qApp, [self, outcome] {
+            if (!self)
+                return;
+            self->statusBar()->showMessage(outcome, 10000);
+            emit self->exported(outcome);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void MapWindow::updateRecent(const QString& folder)

@@ -47,6 +47,12 @@ public:
     QString describe(std::int64_t x, std::int64_t y);
     // The texts the Copy actions put on the clipboard for the selected block; empty without a record.
     QString copyText() const;
+    // Writes the world picture as `zelm-cli world` does, off the interface thread; `exported` tells the
+    // outcome. An existing file is replaced only when `replace`.
+    void exportPicture(const QString& path, bool replace);
+
+signals:
+    void exported(const QString& outcome);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +62,7 @@ protected:
 private:
     void buildMenus();
     void openFolderDialog();
+    void exportPictureDialog();
     void updateRecent(const QString& folder);
     void rebuildRecentMenu();
     void updateLegend();

@@ -4,6 +4,7 @@
 // 64-bit and divided with floor, so every point belongs to exactly one block: x = -1 lies in region
 // 19, column 255.
 
+#include "coords/coords.h"
 #include "world/regionname.h"
 
 #include <cstdint>
@@ -11,11 +12,6 @@
 
 namespace zelm {
 
-inline constexpr std::int64_t RegionUnits = 32768; // world units along a region's side
-inline constexpr std::int64_t BlockUnits = 128;    // world units along a block's side
-inline constexpr int BlocksPerSide = 256;          // blocks along a region's side
-inline constexpr std::int32_t OriginRegionX = 20;  // region 20/18 has its corner at the world origin
-inline constexpr std::int32_t OriginRegionY = 18;
 
 // A block: its region, column bx (0-255, growing with x) and row by (0-255, growing with y).
 struct BlockPlace {

@@ -7,9 +7,12 @@
 #include "viewer/mapwindow.h"
 #include "viewer/worldview.h"
 #include "world/draw.h"
+#include "world/worldpicture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -209,6 +212,28 @@ private slots:
         QCOMPARE(counts["len640"], qulonglong(65536));
         QCOMPARE(counts["missing"], qulonglong(65536 + 65526));
         QCOMPARE(counts["4000"], qulonglong(10 + 21846));
+    }
+
+    // Export writes the very file `world` writes, and replaces one only when told to.
+    void exportWritesTheWorldPicture()
+    {
+        openWorld();
+        TempDir out;
+        const std::vector<RegionEntry> regions = FindRegionFiles(dir_.Path().string());
+        WriteWorldPicture(regions, (out.Path() / "expected.png").string(), false, WorldDrawing{});
+        const QString path = QString::fromStdString((out.Path() / "exported.png").string());
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
+        window_->exportPicture(path, false);
+        QVERIFY(exported.wait(10000));
+        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
+        QFile expected(QString::fromStdString((out.Path() / "expected.png").string()));
+        QFile written(path);
+        QVERIFY(expected.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+        QVERIFY(expected.readAll() == written.readAll());
+
+        window_->exportPicture(path, false);
+        QVERIFY(exported.wait(10000));
+        QVERIFY(exported.takeFirst().at(0).toString().contains("already exists"));
     }
 
     void settingsKeepRecentFolders()
