@@ -2,13 +2,18 @@
 #include "viewer/mapwindow.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QStringList>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Zelm");
     QApplication::setApplicationName("Zelm Map");
+    QTranslator translator;
+    if (translator.load(QLocale(), "zelm-map", "_", ":/translations"))
+        QApplication::installTranslator(&translator);
     zelm::viewer::MapWindow window;
     const QStringList arguments = QApplication::arguments();
     const QString path = arguments.size() > 1 ? arguments.at(1) : zelm::viewer::MapWindow::startFolder();
