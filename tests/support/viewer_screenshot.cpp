@@ -1,0 +1,44 @@
+// zelm-map-screenshot FOLDER OUT.png: the map viewer's picture for the README. Opens FOLDER, waits
+// until every region is drawn, goes to 1000,-200 as a person would with Ctrl+G, points at a block
+// and writes the window as it is drawn on screen.
+#include "viewer/mapwindow.h"
+#include "viewer/worldview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QThread>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fputs("Usage: zelm-map-screenshot FOLDER OUT.png\n", stderr);
+        return 2;
+    }
+    QApplication::setOrganizationName("Zelm");
+    QApplication::setApplicationName("Zelm Map screenshot");
+    zelm::viewer::MapWindow window;
+    window.resize(1280, 760);
+    window.show();
+    if (!window.openPath(QString::fromLocal8Bit(argv[1])).isEmpty())
+        return 1;
+    QElapsedTimer waited;
+    waited.start();
+    while (window.model().loadedCount() < window.model().regions().size() && waited.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    window.goToField()->setText("1000,-200");
+    QMetaObject::invokeMethod(window.goToField(), "returnPressed");
+    window.view()->setView(window.view()->centre(), 3);
+    const QPoint pointer = window.view()->rect().center() + QPoint(160, -90);
+    emit window.view()->hovered(window.view()->worldAt(pointer));
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(25);
+    }
+    return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+}
