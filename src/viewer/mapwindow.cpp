@@ -149,8 +149,15 @@ MapWindow::MapWindow(QWidget* parent)
         progress_->setText(busy ? tr("Loading %1 of %2 regions").arg(done).arg(total)
                                 : tr("%n region(s)", nullptr, total));
     });
+    // The legend follows the load a few times a second, not at every region.
+    legendTimer_.setSingleShot(true);
+    legendTimer_.setInterval(250);
+    connect(&legendTimer_, &QTimer::timeout, this, &MapWindow::updateLegend);
     connect(&model_, &WorldModel::regionLoaded, this, [this](int index) {
-        updateLegend();
+        if (model_.loadedCount() == model_.regions().size())
+            updateLegend();
+        else if (!legendTimer_.isActive())
+            legendTimer_.start();
         const Region& region = model_.regions()[std::size_t(index)];
         if (centreOn_ && region.entry.region == *centreOn_) {
             view_->setView(QPointF((region.entry.region.rx + 0.5) * BlocksPerSide,

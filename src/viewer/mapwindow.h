@@ -7,6 +7,7 @@
 #include "world/geometry.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <optional>
 
@@ -82,6 +83,7 @@ private:
     QLabel* progress_;
     QPushButton* cancel_;
     QMenu* recentMenu_ = nullptr;
+    QTimer legendTimer_;
     std::optional<RegionCoords> centreOn_; // a region file was opened: centre on it once loaded
 };
 

@@ -170,14 +170,14 @@ void WorldModel::schedule()
     if (cancelled_ || queue_.empty())
         return;
     // The nearest waiting regions go first; only a few tasks are queued at a time, so that a new focus
-    // soon takes effect.
+    // soon takes effect, but enough that the workers never wait for the interface thread to hand out more.
     const auto distance = [&](int index) {
         const RegionCoords c = regions_[std::size_t(index)].entry.region;
         const double dx = c.rx + 0.5 - focus_.x();
         const double dy = c.ry + 0.5 - focus_.y();
         return dx * dx + dy * dy;
     };
-    const int limit = 2 * pool_.maxThreadCount();
+    const int limit = 4 * pool_.maxThreadCount();
     while (inFlight_ < limit && !queue_.empty()) {
         const auto nearest = std::min_element(queue_.begin(), queue_.end(),
                                               [&](int a, int b) { return distance(a) < distance(b); });
