@@ -143,7 +143,11 @@ MapWindow::MapWindow(QWidget* parent)
         updateLegend();
     });
     connect(&model_, &WorldModel::progress, this, [this](int done, int total) {
+        // A few times a second is enough for a person; at every region it would slow a large load.
         const bool busy = done < total;
+        if (busy && done != 0 && progressShown_.isValid() && progressShown_.elapsed() < 100)
+            return;
+        progressShown_.start();
         progress_->setVisible(true);
         cancel_->setVisible(busy);
         progress_->setText(busy ? tr("Loading %1 of %2 regions").arg(done).arg(total)

@@ -6,6 +6,7 @@
 #include "viewer/worldmodel.h"
 #include "world/geometry.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -84,6 +85,7 @@ private:
     QPushButton* cancel_;
     QMenu* recentMenu_ = nullptr;
     QTimer legendTimer_;
+    QElapsedTimer progressShown_;
     std::optional<RegionCoords> centreOn_; // a region file was opened: centre on it once loaded
 };
 

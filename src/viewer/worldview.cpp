@@ -14,7 +14,7 @@ namespace zelm::viewer {
 namespace {
 
 constexpr double Side = BlocksPerSide;          // blocks along a region's side
-constexpr std::size_t PixmapCacheLimit = 1024;  // tiles kept drawn; about 256 KiB each
+constexpr std::size_t PixmapCacheLimit = 2048;  // tiles kept drawn; at most 256 KiB each
 const QColor Background(0x30, 0x33, 0x38);
 const QColor Waiting(0x45, 0x48, 0x4E);
 
@@ -38,9 +38,15 @@ WorldView::WorldView(WorldModel& model, QWidget* parent) : QWidget(parent), mode
         fit();
         emit selectionChanged(selection_);
     });
+    // While a world loads, tiles arrive faster than a person can look: repaint a few times a second.
+    repaintTimer_.setSingleShot(true);
+    repaintTimer_.setInterval(40);
+    connect(&repaintTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&model_, &WorldModel::regionLoaded, this, [this](int index) {
-        pixmaps_.erase(index);
-        update();
+        for (int level = 0; level < Levels; ++level)
+            pixmaps_.erase(index * Levels + level);
+        if (!repaintTimer_.isActive())
+            repaintTimer_.start();
     });
 }
 
@@ -161,9 +167,15 @@ void WorldView::setHighlight(std::optional<std::uint8_t> colour)
     update();
 }
 
-const QPixmap& WorldView::tilePixmap(int index)
+const QPixmap& WorldView::tilePixmap(int index, double size)
 {
-    if (const auto found = pixmaps_.find(index); found != pixmaps_.end())
+    // Levels of detail: a tile drawn small comes from a small picture of it, made once, rather than
+    // from all its 256 x 256 blocks at every frame.
+    int level = 0;
+    while (level + 1 < Levels && size <= Side / (1 << (2 * (level + 1))))
+        ++level;
+    const int key = index * Levels + level;
+    if (const auto found = pixmaps_.find(key); found != pixmaps_.end())
         return found->second;
     if (pixmaps_.size() >= PixmapCacheLimit)
         pixmaps_.clear();
@@ -180,7 +192,11 @@ const QPixmap& WorldView::tilePixmap(int index)
         }
         image.setColorTable(table);
     }
-    return pixmaps_.emplace(index, QPixmap::fromImage(image)).first->second;
+    if (level > 0) {
+        const int side = int(Side) >> (2 * level);
+        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    return pixmaps_.emplace(key, QPixmap::fromImage(image)).first->second;
 }
 
 void WorldView::paintEvent(QPaintEvent*)
@@ -206,10 +222,12 @@ void WorldView::paintEvent(QPaintEvent*)
         if (x0 + Side < low.x() || x0 > high.x() || y0 + Side < low.y() || y0 > high.y())
             continue;
         const QRectF target(toWidget(QPointF(x0, y0 + Side)), QSizeF(tile, tile));
-        if (region.tile.isNull())
+        if (region.tile.isNull()) {
             painter.fillRect(target, Waiting);
-        else
-            painter.drawPixmap(target, tilePixmap(i), QRectF(0, 0, Side, Side));
+        } else {
+            const QPixmap& pixmap = tilePixmap(i, tile);
+            painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+        }
     }
 
     // Grid lines between blocks, stronger ones between regions, and the regions' names.

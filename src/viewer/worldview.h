@@ -8,6 +8,7 @@
 #include "world/geometry.h"
 
 #include <QPixmap>
+#include <QTimer>
 #include <QPointF>
 #include <QWidget>
 
@@ -61,7 +62,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const QPixmap& tilePixmap(int index);
+    // A region's tile for drawing `size` pixels wide.
+    const QPixmap& tilePixmap(int index, double size);
     double minScale() const;
     void clampView();
     void ensureVisible(const BlockPlace& place);
@@ -77,7 +79,9 @@ private:
     bool dragging_ = false;
     bool pressed_ = false;
     // Tiles as pixmaps, made on first use; dropped when the world changes.
-    std::unordered_map<int, QPixmap> pixmaps_; // by region index
+    static constexpr int Levels = 3; // 256, 64 and 16 pixels a side
+    std::unordered_map<int, QPixmap> pixmaps_; // by region index * Levels + level
+    QTimer repaintTimer_;
 };
 
 } // namespace zelm::viewer
