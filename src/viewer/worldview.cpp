@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -322,6 +323,26 @@ void WorldView::mouseReleaseEvent(QMouseEvent* event)
     if (!dragging_ && !model_.regions().empty())
         select(placeAt(event->position()), false);
     dragging_ = false;
+}
+
+bool WorldView::event(QEvent* event)
+{
+    // A region that cannot be read or does not hold all its blocks says why on its tile.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const Region* region = model_.regionAt(placeAt(help->pos()).region);
+        if (region != nullptr && !region->problem.isEmpty())
+            QToolTip::showText(help->globalPos(), tipText(*region), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QString WorldView::tipText(const Region& region)
+{
+    return tr("%1: %2").arg(QString::fromUtf8(RegionName(region.entry.region)), region.problem);
 }
 
 void WorldView::leaveEvent(QEvent*)

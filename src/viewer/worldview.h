@@ -44,6 +44,8 @@ public:
     std::pair<std::int64_t, std::int64_t> worldAt(QPointF widgetPoint) const;
     // The block shown at a point of the widget.
     BlockPlace placeAt(QPointF widgetPoint) const;
+    // The tooltip of a region's tile: why blocks are missing, when they are.
+    static QString tipText(const Region& region);
 
 signals:
     // The cursor is over world position (x, y), in `place`; nothing when it left the view.
@@ -52,6 +54,7 @@ signals:
     void viewChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

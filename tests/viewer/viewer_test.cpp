@@ -11,6 +11,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QFile>
 #include <QSignalSpy>
 #include <QLabel>
@@ -236,11 +241,110 @@ private slots:
         QVERIFY(exported.takeFirst().at(0).toString().contains("already exists"));
     }
 
-    void settingsKeepRecentFolders()
+    void titleRecentFoldersAndStartFolder()
     {
         openWorld();
-        const QStringList recent = QSettings().value("recentFolders").toStringList();
-        QCOMPARE(recent.value(0), QString::fromStdString(dir_.Path().string()));
+        const QString folder = QString::fromStdString(dir_.Path().string());
+        QCOMPARE(window_->windowTitle(), QString::fromStdString(dir_.Path().filename().string()) + " — Zelm Map");
+        QCOMPARE(QSettings().value("recentFolders").toStringList().value(0), folder);
+
+        // Without a path: the current folder when it holds region files, else the one opened last.
+        TempDir empty;
+        {
+            const zelm::fixtures::CurrentDirectory here(dir_.Path());
+            QCOMPARE(MapWindow::startFolder(), folder);
+        }
+        {
+            const zelm::fixtures::CurrentDirectory here(empty.Path());
+            QCOMPARE(MapWindow::startFolder(), folder);
+            QSettings().remove("recentFolders");
+            QCOMPARE(MapWindow::startFolder(), QString());
+        }
+    }
+
+    void dropOpensAFolderOrARegionFile()
+    {
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir_.Path() / "1_0_conv.dat").string()))});
+        // As a drag arrives: it enters the window, then drops.
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &drop);
+        QCOMPARE(window_->model().folder(), QString::fromStdString(dir_.Path().string()));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+    }
+
+    // F5 reads again only the regions whose files changed.
+    void reloadReadsOnlyChangedRegions()
+    {
+        TempDir world;
+        WriteFixtureWorld(world.Path());
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+
+        RegionFileBuilder().Records(11, 0x40, 0x00).WriteTo(world.Path() / "1_1_conv.dat");
+        QSignalSpy loaded(&window_->model(), &WorldModel::regionLoaded);
+        QTest::keyClick(window_.get(), Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(window_->model().regionAt({1, 1})->wholeRecords, 11);
+        QCOMPARE(WorldView::tipText(*window_->model().regionAt({1, 1})),
+                 QString("1_1: The region file ends before block 11"));
+    }
+
+    // The legend's class shows its blocks and dims the others, until it is clicked again.
+    void legendHighlightsAClass()
+    {
+        openWorld();
+        view()->fit();
+        const QPoint zeros = pointOf({{-1, 0}, 128, 128});
+        const QPoint longest = pointOf({{-1, 1}, 128, 128});
+        const auto colourAt = [&](QPoint p) { return view()->grab().toImage().pixel(p); };
+        const QRgb zerosBefore = colourAt(zeros);
+        const QRgb longestBefore = colourAt(longest);
+        QTreeWidget* legend = window_->legend();
+        const QList<QTreeWidgetItem*> found = legend->findItems("0000", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(found.front()).center());
+        QCOMPARE(colourAt(zeros), zerosBefore);
+        QVERIFY(colourAt(longest) != longestBefore);
+        QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(found.front()).center());
+        QCOMPARE(colourAt(longest), longestBefore);
+    }
+
+    // While regions load the event loop goes on: a probe timer keeps ticking.
+    void theEventLoopRunsDuringALoad()
+    {
+        TempDir world;
+        const RegionFileBuilder region = RegionFileBuilder().Records(65536, 0x40, 0x00);
+        for (int rx = 0; rx < 3; ++rx)
+            for (int ry = 0; ry < 3; ++ry)
+                region.WriteTo(world.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        int ticks = 0;
+        QTimer probe;
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.restart());
+            ++ticks;
+        });
+        sinceTick.start();
+        probe.start();
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
+        probe.stop();
+        // Generous bounds: this proves the loop is not blocked, the benchmark measures how well it runs.
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
     }
 };
 
