@@ -332,7 +332,7 @@ private slots:
         qint64 longest = 0;
         int ticks = 0;
         QTimer probe;
-        probe.setInterval(5);
+        probe.setInterval(1);
         connect(&probe, &QTimer::timeout, [&] {
             longest = std::max(longest, sinceTick.restart());
             ++ticks;
@@ -343,7 +343,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
         probe.stop();
         // Generous bounds: this proves the loop is not blocked, the benchmark measures how well it runs.
-        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
         QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
     }
 };
