@@ -81,7 +81,7 @@ void BlockPanel::showBlock(std::optional<BlockPlace> place)
         return;
     }
     if (region->state != Region::State::Waiting && place->Index() >= region->wholeRecords) {
-        record_label_->setText(tr("missing (%1)").arg(region->problem));
+        record_label_->setText(missingText(*region));
         return;
     }
     try {

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QTreeWidget>
@@ -274,10 +275,13 @@ void MapWindow::exportPictureDialog()
 {
     if (model_.regions().empty())
         return;
-    // The dialog asks before it names an existing file; a confirmed name may be replaced.
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export Picture"),
-                                                      QDir(model_.folder()).filePath("world.png"),
-                                                      tr("PNG pictures (*.png)"));
+    // The dialog asks before it names an existing file; a confirmed name may be replaced. It starts in
+    // the pictures folder: nothing is written into a folder of region files unless the user goes there.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString name = QFileInfo(model_.folder()).fileName();
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export Picture"), QDir(pictures.isEmpty() ? QDir::homePath() : pictures).filePath((name.isEmpty() ? "world" : name) + ".png"),
+        tr("PNG pictures (*.png)"));
     if (!path.isEmpty())
         exportPicture(path, true);
 }
@@ -358,7 +362,7 @@ QString MapWindow::describe(std::int64_t x, std::int64_t y)
     if (region->state == Region::State::Waiting)
         return text + tr("loading…");
     if (place.Index() >= region->wholeRecords)
-        return text + tr("missing (%1)").arg(region->problem);
+        return text + missingText(*region);
     const std::optional<RecordInfo> record = records_.find(place.region, region->entry.path, place.Index());
     if (!record)
         return text + tr("missing (the file changed since it was drawn)");

@@ -43,6 +43,7 @@ Region DrawOne(const RegionEntry& entry)
     } catch (const Failure& failure) {
         DrawUnreadableRegion(*tile);
         region.problem = QString::fromUtf8(failure.what());
+        region.readable = false;
     }
     region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
     region.legend = tile->legend;
@@ -57,6 +58,13 @@ Region DrawOne(const RegionEntry& entry)
 }
 
 } // namespace
+
+QString missingText(const Region& region)
+{
+    if (region.readable)
+        return WorldModel::tr("missing (the file ends before this block)");
+    return WorldModel::tr("missing (%1)").arg(region.problem);
+}
 
 WorldModel::WorldModel(QObject* parent)
     : QObject(parent), generation_(std::make_shared<std::atomic<quint64>>(0))

@@ -30,10 +30,15 @@ struct Region {
     QImage tile;      // 256 x 256 palette indices (Format_Indexed8, the core's palette), once loaded
     Legend legend;    // its blocks by class, once loaded
     std::int32_t wholeRecords = 0; // blocks before the first missing one
+    bool readable = true;          // false when the file could not be read at all
     QString problem;  // why blocks are missing: the file cannot be read, ends early, or has bytes after
     qint64 size = -1; // the file's size and time when it was read, to tell changes on reload
     QDateTime modified;
 };
+
+// What the status bar and the Block dock say of a block the region's file does not hold:
+// "missing (the file ends before this block)", or why the file cannot be read.
+QString missingText(const Region& region);
 
 class WorldModel : public QObject {
     Q_OBJECT

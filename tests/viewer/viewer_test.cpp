@@ -1,6 +1,7 @@
 // The map viewer driven for real: a fixture world in a temporary folder, the real MapWindow on Qt's
 // offscreen platform, its widgets found by their object names.
 
+#include "inspect/inspect.h"
 #include "regionfile/regionfile.h"
 #include "support/region_builder.h"
 #include "viewer/blockdock.h"
@@ -9,8 +10,10 @@
 #include "world/draw.h"
 #include "world/worldpicture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -124,7 +127,7 @@ private slots:
             {-21 * 32768 + 7 * 128 + 5, -18 * 32768 + 254 * 128, QString("%1,%2   region -1_0   block 2046 (column 7, row 254)   kind 0000, 6 bytes at offset %3")
                  .arg(-21 * 32768 + 7 * 128 + 5).arg(-18 * 32768 + 254 * 128).arg(18 + 6 * 2046)},
             {-20 * 32768 + 10, -18 * 32768 + 10, "-655350,-589814   no region"},
-            {-19 * 32768 + 128 * 0 + 1, -17 * 32768 + 128 * 10, "-622591,-555776   region 1_1   block 10 (column 0, row 10)   missing (The region file ends before block 10)"},
+            {-19 * 32768 + 128 * 0 + 1, -17 * 32768 + 128 * 10, "-622591,-555776   region 1_1   block 10 (column 0, row 10)   missing (the file ends before this block)"},
         };
         for (const auto& row : rows)
             QCOMPARE(window_->describe(row.x, row.y), row.text);
@@ -154,6 +157,20 @@ private slots:
         QCOMPARE(inspector->item(1, 1)->text(), QString::number(record.bytes[0]));
         QCOMPARE(inspector->item(3, 1)->text(), QString::number(record.bytes[0] | record.bytes[1] << 8));
         QCOMPARE(inspector->item(3, 2)->text(), QString::number(record.bytes[0] << 8 | record.bytes[1]));
+
+        // The other formats of Edit > Copy As.
+        const auto copyAs = [&](const QString& text) {
+            for (QAction* action : window_->findChildren<QAction*>()) {
+                if (action->text() == text) {
+                    action->trigger();
+                    return QApplication::clipboard()->text();
+                }
+            }
+            return QString("no action ") + text;
+        };
+        QCOMPARE(copyAs("&Base64"), QString::fromStdString(Base64Text(record.bytes)));
+        QCOMPARE(copyAs("&Python Bytes"), QString::fromStdString(PythonBytesText(record.bytes)));
+        QCOMPARE(copyAs("&C Array"), QString::fromStdString(CArrayText(record.bytes, "block_2046")));
 
         // A block in the gap: selected, "no region", nothing to copy.
         QTest::mouseClick(view(), Qt::LeftButton, {}, pointOf({{0, 0}, 3, 3}));
@@ -260,6 +277,23 @@ private slots:
             QSettings().remove("recentFolders");
             QCOMPARE(MapWindow::startFolder(), QString());
         }
+    }
+
+    // The window's geometry and its docks come back in the next run.
+    void geometryAndDocksComeBack()
+    {
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        window_->resize(900, 640);
+        auto* legendDock = window_->findChild<QDockWidget*>("legendDock");
+        legendDock->hide();
+        window_->close();
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        QCOMPARE(window_->size(), QSize(900, 640));
+        QVERIFY(window_->findChild<QDockWidget*>("legendDock")->isHidden());
+        window_->findChild<QDockWidget*>("legendDock")->show();
+        window_->close();
     }
 
     void dropOpensAFolderOrARegionFile()

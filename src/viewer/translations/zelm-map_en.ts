@@ -54,7 +54,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="84"/>
         <location filename="../blockdock.cpp" line="100"/>
         <source>missing (%1)</source>
         <translation type="unfinished"></translation>
@@ -73,217 +72,230 @@
 <context>
     <name>zelm::viewer::MapWindow</name>
     <message>
-        <location filename="../mapwindow.cpp" line="69"/>
+        <location filename="../mapwindow.cpp" line="70"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="72"/>
+        <location filename="../mapwindow.cpp" line="73"/>
         <source>Zelm Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="81"/>
+        <location filename="../mapwindow.cpp" line="82"/>
         <source>x,y or region and block, e.g. 1000,-200 or 20_17 2046</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="85"/>
+        <location filename="../mapwindow.cpp" line="86"/>
         <source>Go to:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="104"/>
+        <location filename="../mapwindow.cpp" line="105"/>
         <source>Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="108"/>
+        <location filename="../mapwindow.cpp" line="109"/>
         <source>Legend</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="111"/>
+        <location filename="../mapwindow.cpp" line="112"/>
         <source>Class</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="111"/>
+        <location filename="../mapwindow.cpp" line="112"/>
         <source>Blocks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="136"/>
+        <location filename="../mapwindow.cpp" line="137"/>
         <source>Loading stopped: %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="142"/>
+        <location filename="../mapwindow.cpp" line="143"/>
         <source>%1 — Zelm Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="149"/>
+        <location filename="../mapwindow.cpp" line="154"/>
         <source>Loading %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location filename="../mapwindow.cpp" line="150"/>
+        <location filename="../mapwindow.cpp" line="155"/>
         <source>%n region(s)</source>
         <translation><numerusform>%n region</numerusform><numerusform>%n regions</numerusform></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="184"/>
+        <location filename="../mapwindow.cpp" line="196"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="185"/>
+        <location filename="../mapwindow.cpp" line="197"/>
         <source>&amp;Open Folder…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="187"/>
+        <location filename="../mapwindow.cpp" line="199"/>
         <source>Open &amp;Recent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="189"/>
+        <location filename="../mapwindow.cpp" line="201"/>
         <source>&amp;Reload</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="195"/>
+        <location filename="../mapwindow.cpp" line="207"/>
         <source>&amp;Export Picture…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="197"/>
+        <location filename="../mapwindow.cpp" line="209"/>
         <source>&amp;Quit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="200"/>
+        <location filename="../mapwindow.cpp" line="212"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="201"/>
+        <location filename="../mapwindow.cpp" line="213"/>
         <source>&amp;Copy Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="203"/>
+        <location filename="../mapwindow.cpp" line="215"/>
         <source>Copy &amp;As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="204"/>
+        <location filename="../mapwindow.cpp" line="216"/>
         <source>&amp;C Array</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="205"/>
+        <location filename="../mapwindow.cpp" line="217"/>
         <source>&amp;Python Bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="206"/>
+        <location filename="../mapwindow.cpp" line="218"/>
         <source>&amp;Base64</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="208"/>
+        <location filename="../mapwindow.cpp" line="220"/>
         <source>&amp;View</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="209"/>
+        <location filename="../mapwindow.cpp" line="221"/>
         <source>Zoom &amp;In</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="211"/>
+        <location filename="../mapwindow.cpp" line="223"/>
         <source>Zoom &amp;Out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="213"/>
+        <location filename="../mapwindow.cpp" line="225"/>
         <source>&amp;Fit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="219"/>
+        <location filename="../mapwindow.cpp" line="231"/>
         <source>&amp;Go</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="220"/>
+        <location filename="../mapwindow.cpp" line="232"/>
         <source>&amp;Go To…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="257"/>
+        <location filename="../mapwindow.cpp" line="269"/>
         <source>Open Folder of Region Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="267"/>
+        <location filename="../mapwindow.cpp" line="283"/>
         <source>Export Picture</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="269"/>
+        <location filename="../mapwindow.cpp" line="284"/>
         <source>PNG pictures (*.png)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="279"/>
+        <location filename="../mapwindow.cpp" line="294"/>
         <source>Exporting %1…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="285"/>
+        <location filename="../mapwindow.cpp" line="300"/>
         <source>Exported %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="345"/>
+        <location filename="../mapwindow.cpp" line="360"/>
         <source>no region</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="346"/>
+        <location filename="../mapwindow.cpp" line="361"/>
         <source>region %1   block %2 (column %3, row %4)   </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="348"/>
+        <location filename="../mapwindow.cpp" line="363"/>
         <source>loading…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="350"/>
-        <source>missing (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="353"/>
+        <location filename="../mapwindow.cpp" line="368"/>
         <source>missing (the file changed since it was drawn)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="354"/>
+        <location filename="../mapwindow.cpp" line="369"/>
         <source>kind %1, %2 bytes at offset %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>zelm::viewer::WorldModel</name>
+    <message>
+        <location filename="../worldmodel.cpp" line="65"/>
+        <source>missing (the file ends before this block)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../worldmodel.cpp" line="66"/>
+        <source>missing (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>zelm::viewer::WorldView</name>
     <message>
-        <location filename="../worldview.cpp" line="193"/>
+        <location filename="../worldview.cpp" line="210"/>
         <source>No world is open.
 Open a folder of region files (RX_RY_conv.dat) with File ▸ Open Folder… (Ctrl+O), or drop one here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../worldview.cpp" line="345"/>
+        <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -54,7 +54,6 @@
         <translation>无区域</translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="84"/>
         <location filename="../blockdock.cpp" line="100"/>
         <source>missing (%1)</source>
         <translation>缺失（%1）</translation>
@@ -73,219 +72,232 @@
 <context>
     <name>zelm::viewer::MapWindow</name>
     <message>
-        <location filename="../mapwindow.cpp" line="69"/>
+        <location filename="../mapwindow.cpp" line="70"/>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="72"/>
+        <location filename="../mapwindow.cpp" line="73"/>
         <source>Zelm Map</source>
         <translation>Zelm 地图</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="81"/>
+        <location filename="../mapwindow.cpp" line="82"/>
         <source>x,y or region and block, e.g. 1000,-200 or 20_17 2046</source>
         <translation>x,y 或区域与区块，例如 1000,-200 或 20_17 2046</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="85"/>
+        <location filename="../mapwindow.cpp" line="86"/>
         <source>Go to:</source>
         <translation>转到：</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="104"/>
+        <location filename="../mapwindow.cpp" line="105"/>
         <source>Block</source>
         <translation>区块</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="108"/>
+        <location filename="../mapwindow.cpp" line="109"/>
         <source>Legend</source>
         <translation>图例</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="111"/>
+        <location filename="../mapwindow.cpp" line="112"/>
         <source>Class</source>
         <translation>类别</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="111"/>
+        <location filename="../mapwindow.cpp" line="112"/>
         <source>Blocks</source>
         <translation>区块数</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="136"/>
+        <location filename="../mapwindow.cpp" line="137"/>
         <source>Loading stopped: %1 of %2 regions</source>
         <translation>已停止加载：%2 个区域中的 %1 个</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="142"/>
+        <location filename="../mapwindow.cpp" line="143"/>
         <source>%1 — Zelm Map</source>
         <translation>%1 — Zelm 地图</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="149"/>
+        <location filename="../mapwindow.cpp" line="154"/>
         <source>Loading %1 of %2 regions</source>
         <translation>正在加载 %2 个区域中的 %1 个</translation>
     </message>
     <message numerus="yes">
-        <location filename="../mapwindow.cpp" line="150"/>
+        <location filename="../mapwindow.cpp" line="155"/>
         <source>%n region(s)</source>
         <translation><numerusform>%n 个区域</numerusform></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="184"/>
+        <location filename="../mapwindow.cpp" line="196"/>
         <source>&amp;File</source>
         <translation>文件(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="185"/>
+        <location filename="../mapwindow.cpp" line="197"/>
         <source>&amp;Open Folder…</source>
         <translation>打开文件夹(&amp;O)…</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="187"/>
+        <location filename="../mapwindow.cpp" line="199"/>
         <source>Open &amp;Recent</source>
         <translation>最近打开(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="189"/>
+        <location filename="../mapwindow.cpp" line="201"/>
         <source>&amp;Reload</source>
         <translation>重新加载(&amp;R)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="195"/>
+        <location filename="../mapwindow.cpp" line="207"/>
         <source>&amp;Export Picture…</source>
         <translation>导出图片(&amp;E)…</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="197"/>
+        <location filename="../mapwindow.cpp" line="209"/>
         <source>&amp;Quit</source>
         <translation>退出(&amp;Q)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="200"/>
+        <location filename="../mapwindow.cpp" line="212"/>
         <source>&amp;Edit</source>
         <translation>编辑(&amp;E)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="201"/>
+        <location filename="../mapwindow.cpp" line="213"/>
         <source>&amp;Copy Block</source>
         <translation>复制区块(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="203"/>
+        <location filename="../mapwindow.cpp" line="215"/>
         <source>Copy &amp;As</source>
         <translation>复制为(&amp;A)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="204"/>
+        <location filename="../mapwindow.cpp" line="216"/>
         <source>&amp;C Array</source>
         <translation>C 数组(&amp;C)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="205"/>
+        <location filename="../mapwindow.cpp" line="217"/>
         <source>&amp;Python Bytes</source>
         <translation>Python 字节(&amp;P)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="206"/>
+        <location filename="../mapwindow.cpp" line="218"/>
         <source>&amp;Base64</source>
         <translation>Base64(&amp;B)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="208"/>
+        <location filename="../mapwindow.cpp" line="220"/>
         <source>&amp;View</source>
         <translation>视图(&amp;V)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="209"/>
+        <location filename="../mapwindow.cpp" line="221"/>
         <source>Zoom &amp;In</source>
         <translation>放大(&amp;I)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="211"/>
+        <location filename="../mapwindow.cpp" line="223"/>
         <source>Zoom &amp;Out</source>
         <translation>缩小(&amp;O)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="213"/>
+        <location filename="../mapwindow.cpp" line="225"/>
         <source>&amp;Fit</source>
         <translation>适合窗口(&amp;F)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="219"/>
+        <location filename="../mapwindow.cpp" line="231"/>
         <source>&amp;Go</source>
         <translation>转到(&amp;G)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="220"/>
+        <location filename="../mapwindow.cpp" line="232"/>
         <source>&amp;Go To…</source>
         <translation>转到(&amp;G)…</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="257"/>
+        <location filename="../mapwindow.cpp" line="269"/>
         <source>Open Folder of Region Files</source>
         <translation>打开区域文件所在的文件夹</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="267"/>
+        <location filename="../mapwindow.cpp" line="283"/>
         <source>Export Picture</source>
         <translation>导出图片</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="269"/>
+        <location filename="../mapwindow.cpp" line="284"/>
         <source>PNG pictures (*.png)</source>
         <translation>PNG 图片 (*.png)</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="279"/>
+        <location filename="../mapwindow.cpp" line="294"/>
         <source>Exporting %1…</source>
         <translation>正在导出 %1…</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="285"/>
+        <location filename="../mapwindow.cpp" line="300"/>
         <source>Exported %1</source>
         <translation>已导出 %1</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="345"/>
+        <location filename="../mapwindow.cpp" line="360"/>
         <source>no region</source>
         <translation>无区域</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="346"/>
+        <location filename="../mapwindow.cpp" line="361"/>
         <source>region %1   block %2 (column %3, row %4)   </source>
         <translation>区域 %1   区块 %2（列 %3，行 %4）   </translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="348"/>
+        <location filename="../mapwindow.cpp" line="363"/>
         <source>loading…</source>
         <translation>加载中…</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="350"/>
-        <source>missing (%1)</source>
-        <translation>缺失（%1）</translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="353"/>
+        <location filename="../mapwindow.cpp" line="368"/>
         <source>missing (the file changed since it was drawn)</source>
         <translation>缺失（绘制后文件已更改）</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="354"/>
+        <location filename="../mapwindow.cpp" line="369"/>
         <source>kind %1, %2 bytes at offset %3</source>
         <translation>种类 %1，%2 字节，偏移 %3</translation>
     </message>
 </context>
 <context>
+    <name>zelm::viewer::WorldModel</name>
+    <message>
+        <location filename="../worldmodel.cpp" line="65"/>
+        <source>missing (the file ends before this block)</source>
+        <translation>缺失（文件在此区块之前结束）</translation>
+    </message>
+    <message>
+        <location filename="../worldmodel.cpp" line="66"/>
+        <source>missing (%1)</source>
+        <translation>缺失（%1）</translation>
+    </message>
+</context>
+<context>
     <name>zelm::viewer::WorldView</name>
     <message>
-        <location filename="../worldview.cpp" line="193"/>
+        <location filename="../worldview.cpp" line="210"/>
         <source>No world is open.
 Open a folder of region files (RX_RY_conv.dat) with File ▸ Open Folder… (Ctrl+O), or drop one here.</source>
         <translation>尚未打开世界。
 用“文件 ▸ 打开文件夹…”（Ctrl+O）打开区域文件（RX_RY_conv.dat）所在的文件夹，或将其拖放到此处。</translation>
+    </message>
+    <message>
+        <location filename="../worldview.cpp" line="345"/>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
     </message>
 </context>
 </TS>
