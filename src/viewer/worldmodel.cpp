@@ -92,6 +92,16 @@ const QList<QRgb>& WorldModel::colourTable()
 
 QString WorldModel::open(const QString& folder)
 {
+    return load(folder, false);
+}
+
+QString WorldModel::reload()
+{
+    return folder_.isEmpty() ? QString() : load(folder_, true);
+}
+
+QString WorldModel::load(const QString& folder, bool keepUnchanged)
+{
     std::vector<RegionEntry> entries;
     try {
         entries = FindRegionFiles(folder.toUtf8().toStdString());
@@ -101,50 +111,22 @@ QString WorldModel::open(const QString& folder)
     cancel();
     ++*generation_;
     cancelled_ = false;
-    folder_ = folder;
-    regions_.clear();
-    byCoords_.clear();
-    loaded_ = 0;
-    for (const RegionEntry& entry : entries) {
-        byCoords_.insert(Key(entry.region), int(regions_.size()));
-        regions_.push_back(WaitingRegion(entry));
-    }
-    queue_.clear();
-    for (int i = 0; i < int(regions_.size()); ++i)
-        queue_.push_back(i);
-    inFlight_ = 0;
-    emit opened();
-    emit progress(0, int(regions_.size()));
-    schedule();
-    return {};
-}
-
-QString WorldModel::reload()
-{
-    if (folder_.isEmpty())
-        return {};
-    std::vector<RegionEntry> entries;
-    try {
-        entries = FindRegionFiles(folder_.toUtf8().toStdString());
-    } catch (const Failure& failure) {
-        return QString::fromUtf8(failure.what());
-    }
-    cancel();
-    ++*generation_;
-    cancelled_ = false;
-    std::vector<Region> kept;
+    std::vector<Region> regions;
     QHash<quint64, int> byCoords;
     for (const RegionEntry& entry : entries) {
         Region region = WaitingRegion(entry);
-        if (const Region* before = regionAt(entry.region); before != nullptr && before->state != Region::State::Waiting) {
+        // A region drawn before whose file has the same size and time is kept as it is.
+        if (const Region* before = keepUnchanged ? regionAt(entry.region) : nullptr;
+            before != nullptr && before->state != Region::State::Waiting) {
             const QFileInfo info(QString::fromUtf8(entry.path));
             if (info.size() == before->size && info.lastModified() == before->modified)
                 region = *before;
         }
-        byCoords.insert(Key(entry.region), int(kept.size()));
-        kept.push_back(std::move(region));
+        byCoords.insert(Key(entry.region), int(regions.size()));
+        regions.push_back(std::move(region));
     }
-    regions_ = std::move(kept);
+    folder_ = folder;
+    regions_ = std::move(regions);
     byCoords_ = std::move(byCoords);
     queue_.clear();
     loaded_ = 0;

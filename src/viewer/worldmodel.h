@@ -77,7 +77,9 @@ signals:
     void progress(int done, int total);
 
 private:
-    struct Task;
+    // Lists `folder` and starts loading; with `keepUnchanged` the regions whose files did not change
+    // since they were drawn are kept.
+    QString load(const QString& folder, bool keepUnchanged);
     void schedule();
     void finish(quint64 generation, int index, Region result);
 
