@@ -100,8 +100,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 TApplication::~TApplication()
 {
     if (signalPipe_[0] >= 0) {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGHUP, SIG_DFL);
+        static_cast<void>(std::signal(SIGTERM, SIG_DFL));
+        static_cast<void>(std::signal(SIGHUP, SIG_DFL));
         signalWriteEnd = -1;
         close(signalPipe_[0]);
         close(signalPipe_[1]);

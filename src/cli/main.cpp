@@ -15,8 +15,8 @@ namespace {
 extern "C" void OnStopSignal(int signal)
 {
     zelm::RemoveTemporaryFilesNow();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    static_cast<void>(std::signal(signal, SIG_DFL));
+    static_cast<void>(std::raise(signal));
 }
 
 } // namespace
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         struct sigaction before {};
         // A signal the caller has us ignore (nohup, a background job) stays ignored.
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
-            std::signal(signal, OnStopSignal);
+            static_cast<void>(std::signal(signal, OnStopSignal));
     }
     std::ios::sync_with_stdio(false);
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);

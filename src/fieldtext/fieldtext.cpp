@@ -106,7 +106,7 @@ std::string IntToField(std::int32_t value)
 
 std::string_view HexByte(std::uint8_t byte)
 {
-    return {HexTable.data() + 2 * byte, 2};
+    return {HexTable.data() + 2 * std::size_t{byte}, 2};
 }
 
 } // namespace zelm

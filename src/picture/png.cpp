@@ -79,7 +79,7 @@ bool Drain(PngWriterState* state)
 void OnError(png_structp png, png_const_charp message)
 {
     auto* state = static_cast<PngWriterState*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
+    static_cast<void>(std::snprintf(state->message, sizeof state->message, "%s", message));
     png_longjmp(png, 1);
 }
 
@@ -109,7 +109,7 @@ void OnFlush(png_structp png)
 // The three calls into libpng that can fail, each behind its own setjmp; false when libpng gave up.
 bool StartPicture(PngWriterState* state, const PictureHeader* header)
 {
-    if (setjmp(png_jmpbuf(state->png)))
+    if (setjmp(png_jmpbuf(state->png))) // NOLINT(cert-err52-cpp): libpng reports errors by longjmp only
         return false;
     png_structp png = state->png;
     png_infop info = state->info;
@@ -135,7 +135,7 @@ bool StartPicture(PngWriterState* state, const PictureHeader* header)
 
 bool WriteRowData(PngWriterState* state, const png_byte* row, int filter)
 {
-    if (setjmp(png_jmpbuf(state->png)))
+    if (setjmp(png_jmpbuf(state->png))) // NOLINT(cert-err52-cpp): libpng reports errors by longjmp only
         return false;
     // The first row sets libpng up with the filters it was told of at the start; the choice per row
     // comes after.
@@ -147,7 +147,7 @@ bool WriteRowData(PngWriterState* state, const png_byte* row, int filter)
 
 bool EndPicture(PngWriterState* state)
 {
-    if (setjmp(png_jmpbuf(state->png)))
+    if (setjmp(png_jmpbuf(state->png))) // NOLINT(cert-err52-cpp): libpng reports errors by longjmp only
         return false;
     png_write_end(state->png, nullptr);
     return true;

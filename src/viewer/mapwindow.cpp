@@ -244,7 +244,7 @@ QString MapWindow::openPath(const QString& path)
             centreOn_ = *region;
     }
     folder = QDir(folder).absolutePath();
-    const QString failure = model_.open(folder);
+    QString failure = model_.open(folder);
     if (!failure.isEmpty()) {
         statusBar()->showMessage(failure, 8000);
         return failure;
@@ -255,7 +255,7 @@ QString MapWindow::openPath(const QString& path)
 
 QString MapWindow::startFolder()
 {
-    const QString here = QDir::currentPath();
+    QString here = QDir::currentPath();
     if (HoldsRegionFiles(here))
         return here;
     const QStringList recent = QSettings().value("recentFolders").toStringList();

@@ -232,27 +232,27 @@ void WorldView::paintEvent(QPaintEvent*)
     }
 
     // Grid lines between blocks, stronger ones between regions, and the regions' names.
-    if (scale_ >= GridScale) {
-        painter.setPen(QPen(QColor(0, 0, 0, 60), 0));
-        for (double x = std::floor(low.x()); x <= high.x() + 1; x += 1) {
-            const double wx = toWidget(QPointF(x, 0)).x();
+    const auto gridLines = [&](double step) {
+        const auto firstX = static_cast<std::int64_t>(std::floor(low.x() / step));
+        const auto lastX = static_cast<std::int64_t>(std::floor(high.x() / step)) + 1;
+        for (std::int64_t i = firstX; i <= lastX; ++i) {
+            const double wx = toWidget(QPointF(double(i) * step, 0)).x();
             painter.drawLine(QPointF(wx, 0), QPointF(wx, height()));
         }
-        for (double y = std::floor(low.y()); y <= high.y() + 1; y += 1) {
-            const double wy = toWidget(QPointF(0, y)).y();
+        const auto firstY = static_cast<std::int64_t>(std::floor(low.y() / step));
+        const auto lastY = static_cast<std::int64_t>(std::floor(high.y() / step)) + 1;
+        for (std::int64_t i = firstY; i <= lastY; ++i) {
+            const double wy = toWidget(QPointF(0, double(i) * step)).y();
             painter.drawLine(QPointF(0, wy), QPointF(width(), wy));
         }
+    };
+    if (scale_ >= GridScale) {
+        painter.setPen(QPen(QColor(0, 0, 0, 60), 0));
+        gridLines(1);
     }
     if (tile >= 48) {
         painter.setPen(QPen(QColor(255, 255, 255, 140), 0));
-        for (double x = std::floor(low.x() / Side) * Side; x <= high.x() + Side; x += Side) {
-            const double wx = toWidget(QPointF(x, 0)).x();
-            painter.drawLine(QPointF(wx, 0), QPointF(wx, height()));
-        }
-        for (double y = std::floor(low.y() / Side) * Side; y <= high.y() + Side; y += Side) {
-            const double wy = toWidget(QPointF(0, y)).y();
-            painter.drawLine(QPointF(0, wy), QPointF(width(), wy));
-        }
+        gridLines(Side);
         QFont font = painter.font();
         font.setBold(true);
         painter.setFont(font);

@@ -106,8 +106,8 @@ BlockPlace BlockAtWorld(std::int64_t x, std::int64_t y)
 
 WorldRect BlockRect(const BlockPlace& place)
 {
-    const std::int64_t x0 = RegionX0(place.region.rx) + place.bx * BlockUnits;
-    const std::int64_t y0 = RegionY0(place.region.ry) + place.by * BlockUnits;
+    const std::int64_t x0 = RegionX0(place.region.rx) + std::int64_t{place.bx} * BlockUnits;
+    const std::int64_t y0 = RegionY0(place.region.ry) + std::int64_t{place.by} * BlockUnits;
     return {x0, y0, x0 + BlockUnits - 1, y0 + BlockUnits - 1};
 }
 
