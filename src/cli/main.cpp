@@ -1,9 +1,11 @@
 #include "cli/cli.h"
 #include "picture/outputfile.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <string_view>
@@ -19,10 +21,25 @@ extern "C" void OnStopSignal(int signal)
     static_cast<void>(std::raise(signal));
 }
 
+// A descriptor 0 to 2 that the caller closed would be the number the next file gets, and what is meant
+// for stdout or stderr would go into a picture. Each closed one is taken by /dev/null opened for reading
+// only, so that writing to it still fails as writing to a closed one does.
+void HoldStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int taken = ::open("/dev/null", O_RDONLY);
+        if (taken >= 0 && taken != fd)
+            ::close(taken);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    HoldStandardDescriptors();
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction before {};
         // A signal the caller has us ignore (nohup, a background job) stays ignored.

@@ -55,8 +55,8 @@ public:
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
         char line[128];
-        std::snprintf(line, sizeof line, "\rworld: %zu of %zu regions, %.0f regions/s", done, total,
-                      seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
+        static_cast<void>(std::snprintf(line, sizeof line, "\rworld: %zu of %zu regions, %.0f regions/s", done, total,
+                      seconds > 0 ? static_cast<double>(done) / seconds : 0.0));
         err_ << line << std::flush;
         visible_ = true;
     }
@@ -106,11 +106,13 @@ int RunMap(const Invocation& call)
             png.WriteRow(row, copy == 0 ? RowFilter::None : RowFilter::Up);
     }
     png.Finish();
-    file.Commit();
 
-    if (tile->outcome.end != WalkEnd::Whole)
-        Warn(call.io.err, WalkEndMessage(tile->outcome));
+    if (const std::string message = WalkFileMessage(tile->outcome, reader); !message.empty())
+        Warn(call.io.err, message);
+    // The legend goes out before the picture takes its name: a legend that cannot be written fails
+    // the command, which then leaves no picture behind.
     PrintLegend(call.io.out, tile->legend);
+    file.Commit();
     return ExitOk;
 }
 
@@ -129,10 +131,11 @@ int RunWorld(const Invocation& call)
         Warn(call.io.err, message);
     };
     drawing.progress = [&](std::size_t done, std::size_t total) { progress.Show(done, total); };
-    const Legend legend = WriteWorldPicture(regions, std::string(call.positional[1]), call.force, drawing);
-    progress.Clear();
-
-    PrintLegend(call.io.out, legend, "regions " + std::to_string(regions.size()) + "\n");
+    // The legend goes out before the picture takes its name, as in map.
+    WriteWorldPicture(regions, std::string(call.positional[1]), call.force, drawing, [&](const Legend& legend) {
+        progress.Clear();
+        PrintLegend(call.io.out, legend, "regions " + std::to_string(regions.size()) + "\n");
+    });
     return ExitOk;
 }
 

@@ -232,14 +232,25 @@ void PieceReader::Open(FileDescriptor file, std::string name)
     name_ = std::move(name);
     filled_ = 0;
     base_ = 0;
+    read_ = 0;
+}
+
+std::string PieceReader::ChangeMessage() const
+{
+    if (read_ == sizeAtOpen_)
+        return {};
+    return "The file changed while it was read: it held " + std::to_string(read_) + " bytes, not the " +
+           std::to_string(sizeAtOpen_) + " its size said";
 }
 
 std::size_t PieceReader::Read(std::uint8_t* into, std::size_t count)
 {
     for (;;) {
         const ssize_t got = ::read(file_.Get(), into, count);
-        if (got >= 0)
+        if (got >= 0) {
+            read_ += static_cast<std::uint64_t>(got);
             return static_cast<std::size_t>(got);
+        }
         if (errno != EINTR)
             Fail("Cannot read file", name_, SystemErrorText(errno));
     }

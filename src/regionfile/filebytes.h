@@ -89,6 +89,9 @@ public:
     std::uint64_t Base() const { return base_; }
     // The file's size when it was opened; the bytes read may differ when it changes meanwhile.
     std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
+    // Once the file is read to its end: empty when it gave as many bytes as its size said at Open,
+    // else "The file changed while it was read: it held N bytes, not the M its size said".
+    std::string ChangeMessage() const;
 
 private:
     std::size_t Read(std::uint8_t* into, std::size_t count);
@@ -98,6 +101,7 @@ private:
     std::size_t filled_ = 0;
     std::uint64_t base_ = 0;
     std::uint64_t sizeAtOpen_ = 0;
+    std::uint64_t read_ = 0; // bytes the file gave since Open, kept or skipped
     FileDescriptor file_;
     std::string name_;
 };

@@ -120,4 +120,15 @@ WalkOutcome WalkRegionFile(PieceReader& reader, Visit&& visit)
     return WalkOutcomeAt(at, left);
 }
 
+// What a user reads about a walk of the file that `reader` has read to its end: WalkEndMessage, then
+// the reader's ChangeMessage when the file changed meanwhile, as sentences. Empty when the file was
+// whole and unchanged.
+inline std::string WalkFileMessage(const WalkOutcome& outcome, const PieceReader& reader)
+{
+    std::string message = WalkEndMessage(outcome);
+    if (const std::string change = reader.ChangeMessage(); !change.empty())
+        message += (message.empty() ? "" : ". ") + change;
+    return message;
+}
+
 } // namespace zelm

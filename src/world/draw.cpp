@@ -56,8 +56,8 @@ public:
             try {
                 reader.Open(regions_[item].path);
                 DrawRegion(reader, *tile);
-                if (tile->outcome.end != WalkEnd::Whole)
-                    warning = regions_[item].path + ": " + WalkEndMessage(tile->outcome);
+                if (const std::string message = WalkFileMessage(tile->outcome, reader); !message.empty())
+                    warning = regions_[item].path + ": " + message;
             } catch (const Failure& failure) {
                 DrawUnreadableRegion(*tile);
                 warning = failure.what();

@@ -6,7 +6,7 @@
 namespace zelm {
 
 Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
-                         WorldDrawing drawing)
+                         WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit)
 {
     const PictureSize size = WorldPictureSize(BoundsOf(regions), drawing.scale);
     CheckPictureSize(size);
@@ -17,6 +17,8 @@ Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string
     };
     const Legend legend = DrawWorld(regions, drawing);
     png.Finish();
+    if (beforeCommit)
+        beforeCommit(legend);
     file.Commit();
     return legend;
 }

@@ -5,6 +5,7 @@
 #include "world/draw.h"
 #include "world/folder.h"
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -14,8 +15,9 @@ namespace zelm {
 // DrawWorld draws it with `drawing`'s scale, threads, warnings and progress (its row callback is not
 // used). Written through a temporary file renamed into place; an existing file is replaced only when
 // `replace`. Throws Failure when the picture would be too large, cannot be written, or exists.
-// Returns the legend over all regions.
+// Returns the legend over all regions. `beforeCommit`, when given, gets the legend once the picture is
+// written and before it takes its name: a failure thrown there leaves no picture behind.
 Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
-                         WorldDrawing drawing);
+                         WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit = {});
 
 } // namespace zelm
