@@ -69,7 +69,7 @@ int RunBlocks(const Invocation& call)
     });
     out.Flush();
     if (outcome.end != WalkEnd::Whole)
-        return ReportFailure(call.io.err, WalkEndMessage(outcome));
+        return ReportFailure(call.io.err, WalkFileMessage(outcome, reader));
     return ExitOk;
 }
 

@@ -38,8 +38,7 @@ Region DrawOne(const RegionEntry& entry)
     try {
         reader.Open(entry.path);
         DrawRegion(reader, *tile);
-        if (tile->outcome.end != WalkEnd::Whole)
-            region.problem = QString::fromUtf8(WalkEndMessage(tile->outcome));
+        region.problem = QString::fromUtf8(WalkFileMessage(tile->outcome, reader));
     } catch (const Failure& failure) {
         DrawUnreadableRegion(*tile);
         region.problem = QString::fromUtf8(failure.what());
