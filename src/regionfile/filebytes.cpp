@@ -127,14 +127,14 @@ FileBytes FileBytes::Allocate(std::size_t size)
         void* area = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (area != MAP_FAILED) {
-            const auto start = reinterpret_cast<std::uintptr_t>(area);
-            const std::uintptr_t aligned = (start + HugePage - 1) & ~(std::uintptr_t{HugePage} - 1);
-            const std::size_t head = aligned - start;
+            auto* const base = static_cast<std::uint8_t*>(area);
+            const std::size_t head = (HugePage - reinterpret_cast<std::uintptr_t>(area) % HugePage) % HugePage;
+            std::uint8_t* const aligned = base + head;
             if (head != 0)
-                ::munmap(area, head);
+                ::munmap(base, head);
             if (HugePage - head != 0)
-                ::munmap(reinterpret_cast<void*>(aligned + length), HugePage - head);
-            bytes.data_ = reinterpret_cast<std::uint8_t*>(aligned);
+                ::munmap(aligned + length, HugePage - head);
+            bytes.data_ = aligned;
             bytes.size_ = size;
             bytes.mapped_ = length;
             // Both calls are advice: where they fail the buffer still works and fills on demand.
