@@ -48,7 +48,7 @@ void ForEachLine(std::istream& in, Line&& line)
     constexpr std::size_t Piece = std::size_t{1} << 16;
     std::string buffer(Piece, '\0');
     std::string carry; // the start of a line that a piece cut
-    const auto emit = [&](std::string_view text) {
+    const auto take = [&](std::string_view text) {
         if (text.ends_with('\r'))
             text.remove_suffix(1);
         line(text);
@@ -61,10 +61,10 @@ void ForEachLine(std::istream& in, Line&& line)
         std::string_view piece(buffer.data(), got);
         for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
             if (carry.empty()) {
-                emit(piece.substr(0, end));
+                take(piece.substr(0, end));
             } else {
                 carry.append(piece.substr(0, end));
-                emit(carry);
+                take(carry);
                 carry.clear();
             }
             piece.remove_prefix(end + 1);
@@ -72,7 +72,7 @@ void ForEachLine(std::istream& in, Line&& line)
         carry.append(piece);
     }
     if (!carry.empty())
-        emit(carry);
+        take(carry);
 }
 
 // No text given: one result line per line of stdin, an empty one where the text fails (its message on
