@@ -1,6 +1,8 @@
 // FieldToInt on arbitrary text, checked against a model of its rules written without its code:
 // the same text must be accepted or refused, an accepted one with the same value, and a refused one
-// with the exact message. Accepted values must survive IntToField and back.
+// with the exact message. Accepted values must survive IntToField and back, and so must the value
+// the first 4 bytes make (little endian), so that every 32-bit value is reached, not only the ones
+// a text spells out. IntToField must write plain decimal.
 
 #include "fuzz_check.h"
 
@@ -79,10 +81,33 @@ std::optional<std::int32_t> Model(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+// IntToField(value): plain decimal (no blank, no "+", no leading zero, "-" exactly for negative
+// values) that stands for `value` and that FieldToInt reads back as `value`.
+void CheckField(std::int32_t value)
+{
+    const std::string field = zelm::IntToField(value);
+    ZELM_FUZZ_CHECK(!field.empty() && field.size() <= 11);
+    ZELM_FUZZ_CHECK((field.front() == '-') == (value < 0));
+    const std::string_view magnitude = field.front() == '-' ? std::string_view(field).substr(1) : field;
+    ZELM_FUZZ_CHECK(!magnitude.empty() && AllOf(magnitude, IsDecimal));
+    ZELM_FUZZ_CHECK(magnitude == "0" ? field == "0" : magnitude.front() != '0');
+    std::int64_t read = 0;
+    const auto result = std::from_chars(field.data(), field.data() + field.size(), read);
+    ZELM_FUZZ_CHECK(result.ec == std::errc{} && result.ptr == field.data() + field.size());
+    ZELM_FUZZ_CHECK(read == value);
+    ZELM_FUZZ_CHECK(zelm::FieldToInt(field) == value);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (size >= 4) {
+        const std::uint32_t bits = std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 | std::uint32_t{data[2]} << 16 |
+            std::uint32_t{data[3]} << 24;
+        CheckField(static_cast<std::int32_t>(bits));
+    }
+
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<std::int32_t> expected = Model(text);
 
@@ -99,13 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ZELM_FUZZ_CHECK(expected.has_value());
     ZELM_FUZZ_CHECK(value == *expected);
-
-    const std::string field = zelm::IntToField(value);
-    ZELM_FUZZ_CHECK(zelm::FieldToInt(field) == value);
-    // Plain decimal: no blank, no "+", no leading zero, "-" only before a non-zero value.
-    ZELM_FUZZ_CHECK(!field.empty() && field.size() <= 11);
-    const std::string_view magnitude = field.front() == '-' ? std::string_view(field).substr(1) : field;
-    ZELM_FUZZ_CHECK(!magnitude.empty() && AllOf(magnitude, IsDecimal));
-    ZELM_FUZZ_CHECK(magnitude == "0" ? field == "0" : magnitude.front() != '0');
+    CheckField(value);
     return 0;
 }
