@@ -64,7 +64,8 @@ std::vector<std::uint8_t> MakeMap()
             } else if (region == 9 || region == 26 || region == 44) {
                 // Noise: crowded regions where neighbouring blocks differ.
                 const double spread = 4 + 60 * Smooth(x, y, 128, 7);
-                index = static_cast<std::uint8_t>(40 + zelm::fixtures::Hash(x, y, 0) % static_cast<std::uint32_t>(spread));
+                index =
+                    static_cast<std::uint8_t>(40 + zelm::fixtures::Hash(x, y, 0) % static_cast<std::uint32_t>(spread));
             } else {
                 // Patches: a smooth field cut into a few bands, a finer field roughening their edges;
                 // each region gives the bands colours of its own.
@@ -89,7 +90,7 @@ struct Setup {
     {
         for (int i = 0; i < Colours; ++i)
             palette.push_back({static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(i * 11),
-                               static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i == Transparent ? 0 : 255)});
+                static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i == Transparent ? 0 : 255)});
     }
 };
 
@@ -101,7 +102,7 @@ const Setup& Shared()
 
 std::uint64_t SizeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
@@ -113,8 +114,8 @@ void WriteWithDefaults(const std::string& path)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, out);
-    png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> colours;
     std::vector<png_byte> alphas;
     for (const auto& c : setup.palette) {
@@ -173,14 +174,10 @@ BENCHMARK(BM_PngWriter)->Apply(Settings)->Unit(benchmark::kMillisecond)->UseReal
 const char* StrategyName(int strategy)
 {
     switch (strategy) {
-    case Z_DEFAULT_STRATEGY:
-        return "default";
-    case Z_FILTERED:
-        return "filtered";
-    case Z_RLE:
-        return "rle";
-    default:
-        return "?";
+    case Z_DEFAULT_STRATEGY: return "default";
+    case Z_FILTERED: return "filtered";
+    case Z_RLE: return "rle";
+    default: return "?";
     }
 }
 
@@ -199,8 +196,7 @@ int main(int argc, char** argv)
     const auto base = reporter.results.find("BM_LibpngDefaults");
     if (base == reporter.results.end() || base->second.time <= 0 || base->second.bytes <= 0)
         return 0;
-    std::printf("\nAgainst libpng's defaults (%.1f ms, %.0f bytes), medians:\n", base->second.time,
-                base->second.bytes);
+    std::printf("\nAgainst libpng's defaults (%.1f ms, %.0f bytes), medians:\n", base->second.time, base->second.bytes);
     std::printf("%-8s %-10s %10s %10s\n", "level", "strategy", "time", "size");
     const zelm::PngSpeed chosen{};
     for (const int level : {1, 2, 6}) {
@@ -211,8 +207,8 @@ int main(int argc, char** argv)
                 continue;
             const bool isDefault = level == chosen.level && strategy == chosen.strategy;
             std::printf("%-8d %-10s %10.2f %10.3f%s\n", level, StrategyName(strategy),
-                        found->second.time / base->second.time, found->second.bytes / base->second.bytes,
-                        isDefault ? "   <- PngSpeed{}" : "");
+                found->second.time / base->second.time, found->second.bytes / base->second.bytes,
+                isDefault ? "   <- PngSpeed{}" : "");
         }
     }
     return 0;

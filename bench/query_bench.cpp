@@ -2,10 +2,10 @@
 // file's bytes into the process: mapping it populated and touching each record's kind bytes.
 // Prints "median ratio QueryBlock/floor = X" at the end; the goal is X <= 2.5.
 
+#include "median_reporter.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"
 #include "support/region_builder.h"
-#include "median_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -54,7 +54,7 @@ void BM_Floor(benchmark::State& state)
     const std::string& file = Region().file;
     for (auto _ : state) {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
+        struct stat info { };
         if (fd < 0 || ::fstat(fd, &info) != 0) {
             state.SkipWithError("cannot open the region file");
             break;

@@ -117,12 +117,12 @@ int main(int argc, char** argv)
     std::printf("median ratio viewer load / zelm-cli world = %.2f (goal <= 1.5)\n", Median(ratios));
     std::printf("event loop stalls: longest %.1f ms (goal <= 50), 99th percentile %.1f ms, median %.1f ms, "
                 "%zu ticks\n",
-                Percentile(stalls, 1.0), Percentile(stalls, 0.99), Median(stalls), stalls.size());
+        Percentile(stalls, 1.0), Percentile(stalls, 0.99), Median(stalls), stalls.size());
     std::printf("resident memory: empty viewer %ld KiB, world of %zu regions open %ld KiB: %.0f KiB per region "
                 "(goal <= 1024)\n",
-                emptyKiB, regions, openKiB, double(openKiB - emptyKiB) / double(std::max<std::size_t>(regions, 1)));
+        emptyKiB, regions, openKiB, double(openKiB - emptyKiB) / double(std::max<std::size_t>(regions, 1)));
     std::printf("frame time while panning and zooming the whole world: median %.2f ms, longest %.2f ms (goal: "
                 "median <= 16)\n",
-                Median(frames), Percentile(frames, 1.0));
+        Median(frames), Percentile(frames, 1.0));
     return 0;
 }

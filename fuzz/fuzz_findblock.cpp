@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 4)
         return 0;
-    const std::uint32_t bits = std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |
-                               std::uint32_t{data[2]} << 16 | std::uint32_t{data[3]} << 24;
+    const std::uint32_t bits = std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 | std::uint32_t{data[2]} << 16 |
+        std::uint32_t{data[3]} << 24;
     const auto n = static_cast<std::int32_t>(bits);
     const std::span<const std::uint8_t> file(data + 4, size - 4);
     const std::optional<zelm::BlockLocation> expected = Walk(file, n);

@@ -91,18 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZELM_FUZZ_CHECK(outcome.records == static_cast<std::int32_t>(seen.size()));
     const std::uint64_t left = bytes.size() > next ? bytes.size() - next : 0;
     switch (outcome.end) {
-    case zelm::WalkEnd::Whole:
-        ZELM_FUZZ_CHECK(outcome.records == zelm::RegionBlockCount && left == 0);
-        break;
+    case zelm::WalkEnd::Whole: ZELM_FUZZ_CHECK(outcome.records == zelm::RegionBlockCount && left == 0); break;
     case zelm::WalkEnd::BytesAfter:
         ZELM_FUZZ_CHECK(outcome.records == zelm::RegionBlockCount && left == outcome.bytesAfter && left > 0);
         break;
-    case zelm::WalkEnd::EndsBefore:
-        ZELM_FUZZ_CHECK(outcome.records < zelm::RegionBlockCount && left == 0);
-        break;
-    case zelm::WalkEnd::EndsInside:
-        ZELM_FUZZ_CHECK(outcome.records < zelm::RegionBlockCount && left > 0);
-        break;
+    case zelm::WalkEnd::EndsBefore: ZELM_FUZZ_CHECK(outcome.records < zelm::RegionBlockCount && left == 0); break;
+    case zelm::WalkEnd::EndsInside: ZELM_FUZZ_CHECK(outcome.records < zelm::RegionBlockCount && left > 0); break;
     }
 
     // FindBlock on the blocks the fuzzer's bytes hold (every one for a short file), and on the first missing.
@@ -124,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zelm::WalkOutcome inPieces;
     ZELM_FUZZ_CHECK(WalkInPieces(file, inPieces) == seen);
     ZELM_FUZZ_CHECK(inPieces.end == outcome.end && inPieces.records == outcome.records &&
-                    inPieces.bytesAfter == outcome.bytesAfter);
+        inPieces.bytesAfter == outcome.bytesAfter);
 
     const auto tile = std::make_unique<zelm::RegionTile>();
     zelm::DrawRegion(bytes, *tile);

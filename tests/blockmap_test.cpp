@@ -21,11 +21,11 @@ TEST(Palette, ClassesColoursAndNames)
     } rows[] = {
         {0x00, 0x00, "0000", EmptyKindColour},
         {0x40, 0x00, "4000", FullKindColour},
-        {0x00, 0x01, "len130", FirstRampColour},      // K1 alone makes it another kind
-        {0x01, 0x00, "len132", FirstRampColour},      // two lengths share a step of the ramp
+        {0x00, 0x01, "len130", FirstRampColour}, // K1 alone makes it another kind
+        {0x01, 0x00, "len132", FirstRampColour}, // two lengths share a step of the ramp
         {0x03, 0x00, "len136", FirstRampColour + 1},
         {0x40, 0x01, "len258", FirstRampColour + 32},
-        {0xFF, 0xFF, "len640", MissingColour - 1},    // the last step
+        {0xFF, 0xFF, "len640", MissingColour - 1}, // the last step
         {0xFF, 0x00, "len640", MissingColour - 1},
     };
     for (const auto& row : rows) {
@@ -65,9 +65,13 @@ TEST(Palette, LegendListsClassesPresentInOrder)
     Legend more;
     more.counts[EmptyKindClass] = 1;
     legend.Add(more);
-    EXPECT_EQ(LegendText(legend), "0000 #1F2430 40213\n"
-                                  "len136 " + ColourText(FirstRampColour + 1) + " 7\n"
-                                  "missing " + ColourText(MissingColour) + " 5\n");
+    EXPECT_EQ(LegendText(legend),
+        "0000 #1F2430 40213\n"
+        "len136 " +
+            ColourText(FirstRampColour + 1) +
+            " 7\n"
+            "missing " +
+            ColourText(MissingColour) + " 5\n");
 }
 
 TEST(Tile, BlocksLieAsTheMapDoes)

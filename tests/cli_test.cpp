@@ -1,5 +1,5 @@
-#include "cli/cli.h"
 #include "blockmap/palette.h"
+#include "cli/cli.h"
 #include "regionfile/regionfile.h"
 #include "support/png_read.h"
 #include "support/region_builder.h"
@@ -14,11 +14,11 @@
 #include <thread>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -87,7 +87,7 @@ TEST_F(CliTest, FailuresGoToStderrWithTheirPeriod)
         {{"query", "20_18", "x"}, "'x' is not a valid integer value.\n"},
         {{"query", "20_18", "5"}, "The region file ends before block 5.\n"},
         {{"query", "20_17", "0"},
-         "Cannot open file \"" + (dir.Path() / "20_17_conv.dat").string() + "\". No such file or directory.\n"},
+            "Cannot open file \"" + (dir.Path() / "20_17_conv.dat").string() + "\". No such file or directory.\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.err);
@@ -136,7 +136,13 @@ TEST(Cli, UsageAndHelp)
     EXPECT_EQ(help.err, "");
 
     const std::vector<std::vector<std::string_view>> wrong = {
-        {}, {"query"}, {"query", "20_18"}, {"query", "20_18", "0", "1"}, {"nonsense"}, {"--help", "x"}, {"-q"},
+        {},
+        {"query"},
+        {"query", "20_18"},
+        {"query", "20_18", "0", "1"},
+        {"nonsense"},
+        {"--help", "x"},
+        {"-q"},
     };
     for (const auto& args : wrong) {
         const Outcome usage = RunInProcess(args);
@@ -178,8 +184,8 @@ TEST_F(CliTest, RealProcess)
 
     // A result that cannot be written is a failure, not a success.
     std::ofstream("positions.txt") << "1,2\n";
-    for (const char* command : {"query 20_18 0 >/dev/full", "blocks 20_18 >/dev/full",
-                                "position <positions.txt >/dev/full"}) {
+    for (const char* command :
+        {"query 20_18 0 >/dev/full", "blocks 20_18 >/dev/full", "position <positions.txt >/dev/full"}) {
         const Outcome full = RunProcess(command);
         EXPECT_EQ(full.code, 1) << command;
         EXPECT_EQ(full.err, "Cannot write the result.\n") << command;
@@ -194,8 +200,7 @@ TEST_F(CliTest, RealProcess)
 }
 
 // A whole region whose block kinds a function chooses; the bytes of `cut` are dropped at the end.
-RegionFileBuilder RegionOf(const std::function<std::pair<std::uint8_t, std::uint8_t>(int)>& kind,
-                           std::size_t cut = 0)
+RegionFileBuilder RegionOf(const std::function<std::pair<std::uint8_t, std::uint8_t>(int)>& kind, std::size_t cut = 0)
 {
     RegionFileBuilder builder;
     for (int index = 0; index < 65536; ++index) {
@@ -297,13 +302,14 @@ TEST_F(BlocksTest, LinesAndJsonOfAWholeRegion)
         std::istringstream line(lines[index]);
         std::string block, offset, length, kind;
         line >> block >> offset >> length >> kind;
-        EXPECT_EQ(fields, (std::map<std::string, std::string>{
-                              {"block", block},
-                              {"offset", offset},
-                              {"length", length},
-                              {"kind", "\"" + kind + "\""},
-                              {"bytes", "\"" + QueryBlock("-1_18", std::to_string(index)) + "\""},
-                          }));
+        EXPECT_EQ(fields,
+            (std::map<std::string, std::string>{
+                {"block", block},
+                {"offset", offset},
+                {"length", length},
+                {"kind", "\"" + kind + "\""},
+                {"bytes", "\"" + QueryBlock("-1_18", std::to_string(index)) + "\""},
+            }));
     }
 
     // --bytes appends the dump exactly as query prints it, final blank included.
@@ -321,9 +327,9 @@ TEST_F(BlocksTest, TheLinesOfWholeRecordsThenTheFailure)
         std::string err;
     } rows[] = {
         {"ends before block 3", RegionFileBuilder().Records(3, 0x00, 0x00), 3,
-         "The region file ends before block 3.\n"},
+            "The region file ends before block 3.\n"},
         {"ends inside block 3", RegionFileBuilder().Records(3, 0x00, 0x00).Raw({0x40, 0x00, 0x01}), 3,
-         "The region file ends before block 3.\n"},
+            "The region file ends before block 3.\n"},
         {"ends inside the last block", RegionOf(zeros, 1), 65535, "The region file ends before block 65535.\n"},
         {"one byte after", RegionOf(zeros).Raw({0x00}), 65536, "The region file has 1 byte after block 65535.\n"},
         {"a header alone", RegionFileBuilder(), 0, "The region file ends before block 0.\n"},
@@ -341,7 +347,7 @@ TEST_F(BlocksTest, TheLinesOfWholeRecordsThenTheFailure)
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err,
-              "Cannot open file \"" + (dir.Path() / "nowhere_conv.dat").string() + "\". No such file or directory.\n");
+        "Cannot open file \"" + (dir.Path() / "nowhere_conv.dat").string() + "\". No such file or directory.\n");
 }
 
 TEST(Cli, BatchesGiveOneLinePerInputLine)
@@ -355,10 +361,10 @@ TEST(Cli, BatchesGiveOneLinePerInputLine)
     } rows[] = {
         {{"position"}, "1000,-200\n0,0\n", 0, "20_17 2046\n20_18 0\n", ""},
         {{"position"}, "1000,-200\nnonsense\n\n-1,-1", 1, "20_17 2046\n\n\n19_17 65535\n",
-         "line 2: '' is not a valid integer value.\nline 3: '' is not a valid integer value.\n"},
+            "line 2: '' is not a valid integer value.\nline 3: '' is not a valid integer value.\n"},
         {{"position"}, "1,x\r\n0,0\r\n", 1, "\n20_18 0\n", "line 1: 'x' is not a valid integer value.\n"},
         {{"region"}, "20_17\n9_18\n21_19", 1, "0,-32768\n\n32768,32768\n",
-         "line 2: '9_' is not a valid integer value.\n"},
+            "line 2: '9_' is not a valid integer value.\n"},
         {{"region"}, "", 0, "", ""},
         {{"region"}, "\n", 1, "\n", "line 1: '' is not a valid integer value.\n"},
     };
@@ -406,21 +412,35 @@ protected:
 TEST_F(PictureTest, MapDrawsEveryClassWhereItsBlockLies)
 {
     // Block (bx, by) has index bx * 256 + by; its pixels lie at column bx, row 255 - by.
-    RegionOf([](int index) -> std::pair<std::uint8_t, std::uint8_t> {
-        if (index == 255) return {0x40, 0x00};             // bx 0, by 255: top left
-        if (index == 256) return {0xFF, 0x01};             // bx 1, by 0: bottom, one to the right
-        if (index / 256 == 100) return {0x03, 0x00};       // the column bx 100
-        return {0x00, 0x00};
-    }, 5).WriteTo("20_18_conv.dat");
+    RegionOf(
+        [](int index) -> std::pair<std::uint8_t, std::uint8_t> {
+            if (index == 255)
+                return {0x40, 0x00}; // bx 0, by 255: top left
+            if (index == 256)
+                return {0xFF, 0x01}; // bx 1, by 0: bottom, one to the right
+            if (index / 256 == 100)
+                return {0x03, 0x00}; // the column bx 100
+            return {0x00, 0x00};
+        },
+        5)
+        .WriteTo("20_18_conv.dat");
 
     const Outcome done = RunInProcess({"map", "20_18", "out.png", "--scale", "3"});
     EXPECT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(done.err, "warning: The region file ends before block 65535.\n");
-    EXPECT_EQ(done.out, "0000 #1F2430 65277\n"
-                        "4000 " + ColourText(FullKindColour) + " 1\n"
-                        "len136 " + ColourText(FirstRampColour + 1) + " 256\n"
-                        "len640 " + ColourText(MissingColour - 1) + " 1\n"
-                        "missing " + ColourText(MissingColour) + " 1\n");
+    EXPECT_EQ(done.out,
+        "0000 #1F2430 65277\n"
+        "4000 " +
+            ColourText(FullKindColour) +
+            " 1\n"
+            "len136 " +
+            ColourText(FirstRampColour + 1) +
+            " 256\n"
+            "len640 " +
+            ColourText(MissingColour - 1) +
+            " 1\n"
+            "missing " +
+            ColourText(MissingColour) + " 1\n");
 
     const fixtures::Picture picture = fixtures::ReadPng(dir.Path() / "out.png");
     ASSERT_EQ(picture.error, "");
@@ -451,8 +471,8 @@ TEST_F(PictureTest, MapNeverReplacesWithoutForceNorLeavesABrokenFile)
     const Outcome refused = RunInProcess({"map", "20_18", "out.png"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "The file \"" + (dir.Path() / "out.png").string() +
-                               "\" already exists; add --force to replace it.\n");
+    EXPECT_EQ(refused.err,
+        "The file \"" + (dir.Path() / "out.png").string() + "\" already exists; add --force to replace it.\n");
     std::stringstream kept;
     kept << std::ifstream("out.png").rdbuf();
     EXPECT_EQ(kept.str(), "precious");
@@ -482,28 +502,33 @@ TEST_F(PictureTest, WorldPlacesRegionsAndCountsThem)
 
     const Outcome done = RunInProcess({"world", "world", "world.png", "--scale", "2"});
     EXPECT_EQ(done.code, 0) << done.err;
-    EXPECT_EQ(done.out, "0000 #1F2430 65536\n"
-                        "4000 " + ColourText(FullKindColour) + " 65546\n"
-                        "missing " + ColourText(MissingColour) + " 65526\n"
-                        "regions 3\n");
+    EXPECT_EQ(done.out,
+        "0000 #1F2430 65536\n"
+        "4000 " +
+            ColourText(FullKindColour) +
+            " 65546\n"
+            "missing " +
+            ColourText(MissingColour) +
+            " 65526\n"
+            "regions 3\n");
     EXPECT_EQ(done.err, "warning: world/1_1_conv.dat: The region file ends before block 10.\n");
 
     const fixtures::Picture picture = fixtures::ReadPng(dir.Path() / "world.png");
     ASSERT_EQ(picture.error, "");
     ASSERT_EQ(picture.width, 3u * 512u);
     ASSERT_EQ(picture.height, 2u * 512u);
-    EXPECT_EQ(picture.At(0, 512), Colour(EmptyKindColour));        // -1_0, bottom left
-    EXPECT_EQ(picture.At(700, 700).a, 0);                          // 0_0 is a gap
-    EXPECT_EQ(picture.At(0, 0).a, 0);                              // so is -1_1
-    EXPECT_EQ(picture.At(1024, 1023), Colour(FullKindColour));     // 1_0
-    EXPECT_EQ(picture.At(1024, 511), Colour(FullKindColour));      // 1_1, block 0
-    EXPECT_EQ(picture.At(1024, 0), Colour(MissingColour));         // 1_1, block 255
+    EXPECT_EQ(picture.At(0, 512), Colour(EmptyKindColour));    // -1_0, bottom left
+    EXPECT_EQ(picture.At(700, 700).a, 0);                      // 0_0 is a gap
+    EXPECT_EQ(picture.At(0, 0).a, 0);                          // so is -1_1
+    EXPECT_EQ(picture.At(1024, 1023), Colour(FullKindColour)); // 1_0
+    EXPECT_EQ(picture.At(1024, 511), Colour(FullKindColour));  // 1_1, block 0
+    EXPECT_EQ(picture.At(1024, 0), Colour(MissingColour));     // 1_1, block 255
 
     std::filesystem::create_directory("empty");
     const Outcome empty = RunInProcess({"world", "empty", "empty.png"});
     EXPECT_EQ(empty.code, 1);
-    EXPECT_EQ(empty.err, "The folder \"" + (dir.Path() / "empty").string() +
-                             "\" holds no region file named RX_RY_conv.dat.\n");
+    EXPECT_EQ(empty.err,
+        "The folder \"" + (dir.Path() / "empty").string() + "\" holds no region file named RX_RY_conv.dat.\n");
     const Outcome again = RunInProcess({"world", "world", "world.png"});
     EXPECT_EQ(again.code, 1);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"empty", "world", "world.png"}));

@@ -9,8 +9,7 @@ namespace zelm {
 namespace {
 
 // The failure message of a command that must fail.
-template <typename Command>
-std::string FailureOf(Command command, std::string_view text)
+template <typename Command> std::string FailureOf(Command command, std::string_view text)
 {
     try {
         command(text);
@@ -70,14 +69,14 @@ TEST(PositionToBlock, FailuresQuoteThePieceBeingConverted)
         const char* piece;
     } rows[] = {
         {"", ""},
-        {"1000", ""},            // no comma
-        {",-200", ""},           // comma first
-        {"1000，-200", ""},      // a full-width comma is no comma
-        {"1000,", ""},           // ends with the comma
-        {"1,2,3", "2,3"},        // a second comma within the 10 bytes
-        {"1 ,2", "1 "},          // a blank before the comma
+        {"1000", ""},       // no comma
+        {",-200", ""},      // comma first
+        {"1000，-200", ""}, // a full-width comma is no comma
+        {"1000,", ""},      // ends with the comma
+        {"1,2,3", "2,3"},   // a second comma within the 10 bytes
+        {"1 ,2", "1 "},     // a blank before the comma
         {"1,2 ", "2 "},
-        {"a,b", "a"},            // x is converted first
+        {"a,b", "a"}, // x is converted first
         {"1,b", "b"},
         {"1,123456789,5", "123456789,"},
         {"1,99999999999", "9999999999"}, // cut to 10 bytes, then out of range
@@ -85,8 +84,8 @@ TEST(PositionToBlock, FailuresQuoteThePieceBeingConverted)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.position);
-        EXPECT_EQ(FailureOf(PositionToBlock, row.position),
-                  "'" + std::string(row.piece) + "' is not a valid integer value");
+        EXPECT_EQ(
+            FailureOf(PositionToBlock, row.position), "'" + std::string(row.piece) + "' is not a valid integer value");
     }
 }
 
@@ -100,14 +99,14 @@ TEST(RegionToCorner, CornerPosition)
         {"20_17", "0,-32768"},
         {"21_19", "32768,32768"},
         {"20_0", "0,-589824"},
-        {"20x17", "0,-32768"},       // byte 3 is never looked at
+        {"20x17", "0,-32768"}, // byte 3 is never looked at
         {"20,17", "0,-32768"},
-        {"-1_18", "-688128,0"},      // a negative one-digit rx fills two bytes
+        {"-1_18", "-688128,0"}, // a negative one-digit rx fills two bytes
         {"-9_-9", "-950272,-884736"},
         {"99_99", "2588672,2654208"},
         {"10_5", "-327680,-425984"},
-        {"20_100", "0,-262144"},     // a three-digit ry is cut to its first two
-        {"20_17_junk", "0,-32768"},  // bytes from 6 on are ignored
+        {"20_100", "0,-262144"},    // a three-digit ry is cut to its first two
+        {"20_17_junk", "0,-32768"}, // bytes from 6 on are ignored
         {"$F_$F", "-163840,-98304"},
     };
     for (const auto& row : rows) {
@@ -122,20 +121,20 @@ TEST(RegionToCorner, FailuresQuoteTheColumnsBeingConverted)
         const char* region;
         const char* piece;
     } rows[] = {
-        {"9_18", "9_"},     // a one-digit rx
-        {"100_5", "_5"},    // a three-digit rx shifts the columns
-        {"20", ""},         // no ry at all
+        {"9_18", "9_"},  // a one-digit rx
+        {"100_5", "_5"}, // a three-digit rx shifts the columns
+        {"20", ""},      // no ry at all
         {"20_", ""},
         {"20_1 ", "1 "},
-        {"", ""},           // rx is converted first
-        {"2", ""},          // rx "2" is fine, ry is empty
+        {"", ""},  // rx is converted first
+        {"2", ""}, // rx "2" is fine, ry is empty
         {"ab_cd", "ab"},
         {"20_ab", "ab"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.region);
-        EXPECT_EQ(FailureOf(RegionToCorner, row.region),
-                  "'" + std::string(row.piece) + "' is not a valid integer value");
+        EXPECT_EQ(
+            FailureOf(RegionToCorner, row.region), "'" + std::string(row.piece) + "' is not a valid integer value");
     }
 }
 

@@ -23,9 +23,9 @@ namespace {
 
 constexpr std::int32_t MinRegion = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t MaxRegion = std::numeric_limits<std::int32_t>::max();
-constexpr std::int64_t MinX = -70368744833024;     // (-2^31 - 20) * 32768
+constexpr std::int64_t MinX = -70368744833024;        // (-2^31 - 20) * 32768
 constexpr std::int64_t MaxX = 70368743489536 + 32767; // (2^31 - 1 - 20) * 32768 + 32767
-constexpr std::int64_t MinY = -70368744767488;     // (-2^31 - 18) * 32768
+constexpr std::int64_t MinY = -70368744767488;        // (-2^31 - 18) * 32768
 
 TEST(RegionCorner, ExactForEveryRegionNumber)
 {
@@ -68,7 +68,7 @@ TEST(BlockAtWorld, FloorsAcrossEveryBorder)
         {MinX - 1, MinY - 1, {{MinRegion, MinRegion}, 0, 0}},
         {MaxX + 1, 0, {{MaxRegion, 18}, 255, 0}},
         {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-         {{MinRegion, MaxRegion}, 0, 255}},
+            {{MinRegion, MaxRegion}, 0, 255}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
@@ -146,14 +146,12 @@ TEST(Step, CrossesRegionBordersAndStopsAtTheEnds)
         {{{MaxRegion, 0}, 255, 3}, 1, 0, {{MaxRegion, 0}, 255, 3}},
         {{{MaxRegion, 0}, 250, 3}, 100, 0, {{MaxRegion, 0}, 255, 3}},
         {{{MinRegion, MinRegion}, 0, 0}, -1, -1, {{MinRegion, MinRegion}, 0, 0}},
-        {{{MinRegion, MaxRegion}, 3, 254},
-         std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-         {{MinRegion, MaxRegion}, 0, 255}},
+        {{{MinRegion, MaxRegion}, 3, 254}, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+            {{MinRegion, MaxRegion}, 0, 255}},
         {{{MaxRegion - 1, 0}, 255, 0}, 1, 0, {{MaxRegion, 0}, 0, 0}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(row.from) + " by " + std::to_string(row.dx) + "," +
-                     std::to_string(row.dy));
+        SCOPED_TRACE(testing::PrintToString(row.from) + " by " + std::to_string(row.dx) + "," + std::to_string(row.dy));
         EXPECT_EQ(Step(row.from, row.dx, row.dy), row.to);
     }
 }
@@ -197,14 +195,11 @@ TEST(ParseGoTo, FailuresNameTheWrongField)
     } rows[] = {
         {"20_17 65536", "Block index 65536 is outside 0 to 65535"},
         {"20_17 -1", "Block index -1 is outside 0 to 65535"},
-        {"20_17 $FFFFFFFF", "Block index -1 is outside 0 to 65535"},
-        {"020_17 1", "'020_17' is not a region name"},
+        {"20_17 $FFFFFFFF", "Block index -1 is outside 0 to 65535"}, {"020_17 1", "'020_17' is not a region name"},
         {"x_y z", "'x_y' is not a region name"}, // the name is checked first
-        {"20_17 x", "'x' is not a valid integer value"},
-        {"20_17 7 8", "'7 8' is not a valid integer value"},
-        {"", "'' is not a valid integer value"},
-        {"   ", "'' is not a valid integer value"},
-        {"20_17", "'' is not a valid integer value"},        // no blank: a position without a comma
+        {"20_17 x", "'x' is not a valid integer value"}, {"20_17 7 8", "'7 8' is not a valid integer value"},
+        {"", "'' is not a valid integer value"}, {"   ", "'' is not a valid integer value"},
+        {"20_17", "'' is not a valid integer value"}, // no blank: a position without a comma
         {"1,2,3", "'2,3' is not a valid integer value"},
         {"20_17 2046,5", "'20_17 2046' is not a valid integer value"}, // a comma: a position
     };

@@ -51,21 +51,22 @@ TEST(HexRows, ExactRows)
     } rows[] = {
         {{}, 0x12, ""},
         {{0x41}, 0, "0000 00000000  41" + std::string(48, ' ') + "A"},
-        {Counting(16, 0), 0x12,
-         "0000 00000012  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ................"},
+        {Counting(16, 0), 0x12, "0000 00000012  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ................"},
         {Counting(17, 'A'), 0x1234ABCD,
-         "0000 1234ABCD  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
-         "0010 1234ABDD  51" + std::string(48, ' ') + "Q"},
+            "0000 1234ABCD  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
+            "0010 1234ABDD  51" +
+                std::string(48, ' ') + "Q"},
         // The row of the header's example; 0x7F and 0xFF are no characters, 0x20 is one.
-        {{'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '!', 0x00, 0x01, 0x02,
-          0xFF, 0x7F, 0x20, 0x41, 0x42},
-         0x4A2,
-         "0000 000004A2  48 65 6C 6C 6F 2C 20 77  6F 72 6C 64 21 00 01 02  Hello, world!...\n"
-         "0010 000004B2  FF 7F 20 41 42                                    .. AB"},
+        {{'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '!', 0x00, 0x01, 0x02, 0xFF, 0x7F, 0x20, 0x41,
+             0x42},
+            0x4A2,
+            "0000 000004A2  48 65 6C 6C 6F 2C 20 77  6F 72 6C 64 21 00 01 02  Hello, world!...\n"
+            "0010 000004B2  FF 7F 20 41 42                                    .. AB"},
         // Offsets show their lowest digits.
         {Counting(17, 0), 0xFFFFFFF8,
-         "0000 FFFFFFF8  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ................\n"
-         "0010 00000008  10" + std::string(48, ' ') + "."},
+            "0000 FFFFFFF8  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ................\n"
+            "0010 00000008  10" +
+                std::string(48, ' ') + "."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes.size());
@@ -102,7 +103,7 @@ TEST(HexRows, ColumnsBetweenBytesShowNone)
         std::size_t column;
         std::optional<std::size_t> byte;
     } rows[] = {
-        {0, std::nullopt},  // the offsets
+        {0, std::nullopt}, // the offsets
         {12, std::nullopt},
         {14, std::nullopt},
         {15, 0},
@@ -146,27 +147,15 @@ TEST(InspectAt, BothByteOrdersOfEachWidth)
         std::size_t at;
         std::vector<InspectedValue> values;
     } rows[] = {
-        {0, Inspected({{"-102", "-102"},
-                       {"154", "154"},
-                       {"-26214", "-25959"},
-                       {"39322", "39577"},
-                       {"1067030938", "-1701209793"},
-                       {"1067030938", "2593757503"},
-                       {"1.2", "-6.35269e-23"}})},
-        {3, Inspected({{"63", "63"},
-                       {"63", "63"},
-                       {"63", "16128"},
-                       {"63", "16128"},
-                       {"-2147483585", "1056964736"},
-                       {"2147483711", "1056964736"},
-                       {"-8.8e-44", "0.5000076"}})},
-        {4, Inspected({{"0", "0"},
-                       {"0", "0"},
-                       {"0", "0"},
-                       {"0", "0"},
-                       {"-8388608", "33023"},
-                       {"4286578688", "33023"},
-                       {"-inf", "4.6275e-41"}})},
+        {0,
+            Inspected({{"-102", "-102"}, {"154", "154"}, {"-26214", "-25959"}, {"39322", "39577"},
+                {"1067030938", "-1701209793"}, {"1067030938", "2593757503"}, {"1.2", "-6.35269e-23"}})},
+        {3,
+            Inspected({{"63", "63"}, {"63", "63"}, {"63", "16128"}, {"63", "16128"}, {"-2147483585", "1056964736"},
+                {"2147483711", "1056964736"}, {"-8.8e-44", "0.5000076"}})},
+        {4,
+            Inspected({{"0", "0"}, {"0", "0"}, {"0", "0"}, {"0", "0"}, {"-8388608", "33023"}, {"4286578688", "33023"},
+                {"-inf", "4.6275e-41"}})},
         // Near the end only the narrower types fit.
         {5, Inspected({{"0", "0"}, {"0", "0"}, {"-32768", "128"}, {"32768", "128"}})},
         {6, Inspected({{"-128", "-128"}, {"128", "128"}, {"-128", "-32513"}, {"65408", "33023"}})},
@@ -211,18 +200,18 @@ const Bytes ShortRecord = {0x00, 0x00, 0x12, 0x34, 0x56, 0x78};
 TEST(CArrayText, TwelveBytesALine)
 {
     EXPECT_EQ(CArrayText(ShortRecord, "block_2046"),
-              "const unsigned char block_2046[6] = {\n"
-              "    0x00, 0x00, 0x12, 0x34, 0x56, 0x78,\n"
-              "};");
+        "const unsigned char block_2046[6] = {\n"
+        "    0x00, 0x00, 0x12, 0x34, 0x56, 0x78,\n"
+        "};");
     EXPECT_EQ(CArrayText(Counting(12, 0xF0), "r"),
-              "const unsigned char r[12] = {\n"
-              "    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB,\n"
-              "};");
+        "const unsigned char r[12] = {\n"
+        "    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB,\n"
+        "};");
     EXPECT_EQ(CArrayText(Counting(13, 0xF0), "r"),
-              "const unsigned char r[13] = {\n"
-              "    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB,\n"
-              "    0xFC,\n"
-              "};");
+        "const unsigned char r[13] = {\n"
+        "    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB,\n"
+        "    0xFC,\n"
+        "};");
     EXPECT_EQ(CArrayText({}, "none"), "const unsigned char none[0] = {\n};");
 }
 
@@ -250,7 +239,7 @@ std::optional<Bytes> ReadPythonBytes(std::string_view literal)
         if (literal[i] == '\\' || literal[i] == '\'') {
             bytes.push_back(static_cast<std::uint8_t>(literal[i]));
         } else if (literal[i] == 'x' && i + 2 < literal.size() && hexDigit(literal[i + 1]) >= 0 &&
-                   hexDigit(literal[i + 2]) >= 0) {
+            hexDigit(literal[i + 2]) >= 0) {
             bytes.push_back(static_cast<std::uint8_t>(hexDigit(literal[i + 1]) * 16 + hexDigit(literal[i + 2])));
             i += 2;
         } else {

@@ -5,8 +5,8 @@
 #include "support/png_read.h"
 #include "support/region_builder.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> Row(std::uint32_t width, std::uint32_t y, std::size_t 
 
 // Writes and commits a picture of Row()s.
 void WritePicture(const fs::path& path, bool replace, std::uint32_t width, std::uint32_t height,
-                  const std::vector<PaletteColour>& palette)
+    const std::vector<PaletteColour>& palette)
 {
     OutputFile file(path.string(), replace);
     PngWriter writer(file, width, height, palette);
@@ -94,7 +94,7 @@ std::string FailureOf(const std::function<void()>& action)
 
 class Umask {
 public:
-    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) { }
     Umask(const Umask&) = delete;
     Umask& operator=(const Umask&) = delete;
     ~Umask() { ::umask(previous_); }
@@ -123,7 +123,7 @@ public:
     }
 
 private:
-    rlimit previous_ {};
+    rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
 
@@ -131,8 +131,8 @@ TEST(PngWriter, PixelsReadBackAsWritten)
 {
     std::vector<PaletteColour> full(256);
     for (std::size_t i = 0; i < full.size(); ++i)
-        full[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                   static_cast<std::uint8_t>(i * 7), 255};
+        full[i] = {
+            static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 7), 255};
     full[255].a = 0;
     std::vector<PaletteColour> opaqueLast = {{0, 0, 0, 255}, {9, 9, 9, 0}, {50, 60, 70, 128}, {255, 255, 255, 255}};
     const struct {
@@ -167,8 +167,8 @@ TEST(PngWriter, PixelsReadBackAsWritten)
                 const fixtures::Pixel& pixel = picture.At(x, y);
                 const bool same = pixel == fixtures::Pixel{colour.r, colour.g, colour.b, colour.a};
                 if (!same && wrong++ < 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{pixel.r} << " " << int{pixel.g}
-                                  << " " << int{pixel.b} << " " << int{pixel.a};
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{pixel.r} << " " << int{pixel.g} << " "
+                                  << int{pixel.b} << " " << int{pixel.a};
             }
         }
         EXPECT_EQ(wrong, 0u);
@@ -185,68 +185,74 @@ TEST(PngWriter, CallerMistakesFailWithoutAPicture)
         const char* description;
     } cases[] = {
         {"no width", [](OutputFile& f) { PngWriter(f, 0, 2, ThreeColours); },
-         "A picture of 0 x 2 pixels does not fit in a PNG file"},
+            "A picture of 0 x 2 pixels does not fit in a PNG file"},
         {"no height", [](OutputFile& f) { PngWriter(f, 2, 0, ThreeColours); },
-         "A picture of 2 x 0 pixels does not fit in a PNG file"},
+            "A picture of 2 x 0 pixels does not fit in a PNG file"},
         {"too wide", [](OutputFile& f) { PngWriter(f, 0x80000000u, 1, ThreeColours); },
-         "A picture of 2147483648 x 1 pixels does not fit in a PNG file"},
-        {"no such level", [](OutputFile& f) { PngWriter(f, 2, 2, ThreeColours, {10, 0}); },
-         "There is no compression level 10"},
-        {"no such strategy", [](OutputFile& f) { PngWriter(f, 2, 2, ThreeColours, {1, 5}); },
-         "There is no compression strategy 5"},
+            "A picture of 2147483648 x 1 pixels does not fit in a PNG file"},
+        {"no such level",
+            [](OutputFile& f) {
+                PngWriter(f, 2, 2, ThreeColours, {10, 0});
+            },
+            "There is no compression level 10"},
+        {"no such strategy",
+            [](OutputFile& f) {
+                PngWriter(f, 2, 2, ThreeColours, {1, 5});
+            },
+            "There is no compression strategy 5"},
         {"no colours", [](OutputFile& f) { PngWriter(f, 2, 2, {}); },
-         "A palette of 0 colours does not fit in a PNG file"},
+            "A palette of 0 colours does not fit in a PNG file"},
         {"257 colours", [](OutputFile& f) { PngWriter(f, 2, 2, std::vector<PaletteColour>(257)); },
-         "A palette of 257 colours does not fit in a PNG file"},
+            "A palette of 257 colours does not fit in a PNG file"},
         {"short row",
-         [](OutputFile& f) {
-             PngWriter w(f, 4, 1, ThreeColours);
-             w.WriteRow(std::vector<std::uint8_t>{0, 1, 2});
-         },
-         "A row of 3 pixels in a picture 4 pixels wide"},
+            [](OutputFile& f) {
+                PngWriter w(f, 4, 1, ThreeColours);
+                w.WriteRow(std::vector<std::uint8_t>{0, 1, 2});
+            },
+            "A row of 3 pixels in a picture 4 pixels wide"},
         {"too many rows",
-         [&](OutputFile& f) {
-             PngWriter w(f, 3, 1, ThreeColours);
-             w.WriteRow(row3);
-             w.WriteRow(row3);
-         },
-         "More than 1 rows in a picture 1 pixels high"},
+            [&](OutputFile& f) {
+                PngWriter w(f, 3, 1, ThreeColours);
+                w.WriteRow(row3);
+                w.WriteRow(row3);
+            },
+            "More than 1 rows in a picture 1 pixels high"},
         {"index outside the palette",
-         [](OutputFile& f) {
-             PngWriter w(f, 70, 1, ThreeColours);
-             std::vector<std::uint8_t> row(70, 1);
-             row[69] = 3; // past the last block of 64 the check looks at as a whole
-             w.WriteRow(row);
-         },
-         "Colour 3 is outside the palette of 3 colours"},
+            [](OutputFile& f) {
+                PngWriter w(f, 70, 1, ThreeColours);
+                std::vector<std::uint8_t> row(70, 1);
+                row[69] = 3; // past the last block of 64 the check looks at as a whole
+                w.WriteRow(row);
+            },
+            "Colour 3 is outside the palette of 3 colours"},
         {"rows missing",
-         [&](OutputFile& f) {
-             PngWriter w(f, 3, 2, ThreeColours);
-             w.WriteRow(row3);
-             w.Finish();
-         },
-         "The picture ended after 1 of its 2 rows"},
+            [&](OutputFile& f) {
+                PngWriter w(f, 3, 2, ThreeColours);
+                w.WriteRow(row3);
+                w.Finish();
+            },
+            "The picture ended after 1 of its 2 rows"},
         {"a row after a failure",
-         [&](OutputFile& f) {
-             PngWriter w(f, 3, 2, ThreeColours);
-             try {
-                 w.WriteRow(std::vector<std::uint8_t>{9, 9, 9});
-             } catch (const Failure&) {
-             }
-             w.WriteRow(row3);
-         },
-         "The picture failed before"},
+            [&](OutputFile& f) {
+                PngWriter w(f, 3, 2, ThreeColours);
+                try {
+                    w.WriteRow(std::vector<std::uint8_t>{9, 9, 9});
+                } catch (const Failure&) {
+                }
+                w.WriteRow(row3);
+            },
+            "The picture failed before"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TempDir dir;
         const fs::path path = dir.Path() / "map.png";
         EXPECT_EQ(FailureOf([&] {
-                      OutputFile file(path.string(), false);
-                      c.write(file);
-                      file.Commit();
-                  }),
-                  CannotWrite(path, c.description));
+            OutputFile file(path.string(), false);
+            c.write(file);
+            file.Commit();
+        }),
+            CannotWrite(path, c.description));
         EXPECT_TRUE(NamesIn(dir.Path()).empty());
     }
 }
@@ -258,18 +264,18 @@ TEST(PngWriter, WriteErrorsAreFailures)
     const fs::path other = dir.Path() / "other";
     WriteText(other, "");
     EXPECT_EQ(FailureOf([&] {
-                  OutputFile file(path.string(), false);
-                  const int readOnly = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
-                  ASSERT_GE(readOnly, 0);
-                  ASSERT_EQ(::dup2(readOnly, file.Descriptor()), file.Descriptor());
-                  ::close(readOnly);
-                  PngWriter writer(file, 8, 8, ThreeColours);
-                  for (std::uint32_t y = 0; y < 8; ++y)
-                      writer.WriteRow(Row(8, y, 3));
-                  writer.Finish();
-                  file.Commit();
-              }),
-              CannotWrite(path, "Bad file descriptor"));
+        OutputFile file(path.string(), false);
+        const int readOnly = ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(readOnly, 0);
+        ASSERT_EQ(::dup2(readOnly, file.Descriptor()), file.Descriptor());
+        ::close(readOnly);
+        PngWriter writer(file, 8, 8, ThreeColours);
+        for (std::uint32_t y = 0; y < 8; ++y)
+            writer.WriteRow(Row(8, y, 3));
+        writer.Finish();
+        file.Commit();
+    }),
+        CannotWrite(path, "Bad file descriptor"));
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"other"});
 }
 
@@ -282,20 +288,20 @@ TEST(PngWriter, AFileThatCannotGrowIsAFailure)
     std::vector<PaletteColour> palette(256);
     std::uint32_t noise = 1;
     EXPECT_EQ(FailureOf([&] {
-                  OutputFile file(path.string(), false);
-                  PngWriter writer(file, 1024, 1024, palette);
-                  std::vector<std::uint8_t> row(1024);
-                  for (std::uint32_t y = 0; y < 1024; ++y) {
-                      for (auto& index : row) {
-                          noise = noise * 1103515245u + 12345u;
-                          index = static_cast<std::uint8_t>(noise >> 24);
-                      }
-                      writer.WriteRow(row);
-                  }
-                  writer.Finish();
-                  file.Commit();
-              }),
-              CannotWrite(path, "File too large"));
+        OutputFile file(path.string(), false);
+        PngWriter writer(file, 1024, 1024, palette);
+        std::vector<std::uint8_t> row(1024);
+        for (std::uint32_t y = 0; y < 1024; ++y) {
+            for (auto& index : row) {
+                noise = noise * 1103515245u + 12345u;
+                index = static_cast<std::uint8_t>(noise >> 24);
+            }
+            writer.WriteRow(row);
+        }
+        writer.Finish();
+        file.Commit();
+    }),
+        CannotWrite(path, "File too large"));
     EXPECT_TRUE(NamesIn(dir.Path()).empty());
 }
 
@@ -307,10 +313,11 @@ TEST(OutputFile, AnExistingNameIsKeptWithoutReplace)
     } cases[] = {
         {"a file", [](const fs::path& p) { WriteText(p, "mine"); }},
         {"an empty file", [](const fs::path& p) { WriteText(p, ""); }},
-        {"a link to a file", [](const fs::path& p) {
-             WriteText(p.parent_path() / "target", "mine");
-             fs::create_symlink("target", p);
-         }},
+        {"a link to a file",
+            [](const fs::path& p) {
+                WriteText(p.parent_path() / "target", "mine");
+                fs::create_symlink("target", p);
+            }},
         {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
         {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
     };
@@ -347,12 +354,12 @@ TEST(OutputFile, AFileThatAppearsMeanwhileIsKept)
     const TempDir dir;
     const fs::path path = dir.Path() / "map.png";
     EXPECT_EQ(FailureOf([&] {
-                  OutputFile file(path.string(), false);
-                  ASSERT_EQ(::write(file.Descriptor(), "picture", 7), 7);
-                  WriteText(path, "theirs");
-                  file.Commit();
-              }),
-              AlreadyExists(path));
+        OutputFile file(path.string(), false);
+        ASSERT_EQ(::write(file.Descriptor(), "picture", 7), 7);
+        WriteText(path, "theirs");
+        file.Commit();
+    }),
+        AlreadyExists(path));
     EXPECT_EQ(Contents(path), "theirs");
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"map.png"});
 }
@@ -365,7 +372,11 @@ TEST(OutputFile, FoldersAreNeverPictures)
         const char* name;
         bool replace;
     } cases[] = {
-        {"pictures", false}, {"pictures", true}, {"pictures/", true}, {"pictures/..", true}, {"missing/", true},
+        {"pictures", false},
+        {"pictures", true},
+        {"pictures/", true},
+        {"pictures/..", true},
+        {"missing/", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.replace ? " replaced" : ""));
@@ -386,7 +397,7 @@ TEST(OutputFile, RegionFilesAreNeverReplaced)
         SCOPED_TRACE(name);
         const fs::path path = dir.Path() / name;
         EXPECT_EQ(FailureOf([&] { OutputFile(path.string(), true); }),
-                  "Will not write a picture to \"" + FullPathName(path.string()) + "\": the name of a region file");
+            "Will not write a picture to \"" + FullPathName(path.string()) + "\": the name of a region file");
     }
     // Replacing a link replaces the link, never the region file it points to.
     WritePicture(dir.Path() / "map.png", true, 2, 2, ThreeColours);
@@ -399,8 +410,7 @@ TEST(OutputFile, AMissingFolderFails)
 {
     const TempDir dir;
     const fs::path path = dir.Path() / "missing" / "map.png";
-    EXPECT_EQ(FailureOf([&] { OutputFile(path.string(), false); }),
-              CannotWrite(path, "No such file or directory"));
+    EXPECT_EQ(FailureOf([&] { OutputFile(path.string(), false); }), CannotWrite(path, "No such file or directory"));
     EXPECT_TRUE(NamesIn(dir.Path()).empty());
 }
 
@@ -453,8 +463,9 @@ TEST(OutputFile, PermissionsFollowTheUmask)
     } cases[] = {
         {022, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
         {077, fs::perms::owner_read | fs::perms::owner_write},
-        {002, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
-                  fs::perms::others_read},
+        {002,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                fs::perms::others_read},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.umask);

@@ -23,10 +23,7 @@ class QueryBlockTest : public ::testing::Test {
 protected:
     QueryBlockTest()
     {
-        RegionFileBuilder()
-            .Record(0x00, 0x00)
-            .Record(0x40, 0x00)
-            .WriteTo(dir.Path() / "20_18_conv.dat");
+        RegionFileBuilder().Record(0x00, 0x00).Record(0x40, 0x00).WriteTo(dir.Path() / "20_18_conv.dat");
     }
 
     // The failure message of a query that must fail.
@@ -151,7 +148,7 @@ TEST_F(QueryBlockTest, LargeFilesAroundTheBufferBoundary)
         EXPECT_EQ(QueryBlock("big", std::to_string(last)).substr(0, 6), "00 00 ");
         if ((size - 18) % 6 == 0) {
             EXPECT_EQ(FailureOf("big", std::to_string(records)),
-                      "The region file ends before block " + std::to_string(records));
+                "The region file ends before block " + std::to_string(records));
         }
     }
 
@@ -166,7 +163,9 @@ TEST_F(QueryBlockTest, FileLargerThanMemoryFailsClearly)
 {
     // A sparse file: its size is far beyond this machine's memory, its disk use nothing.
     const std::string name = Path("huge_conv.dat");
-    { std::ofstream touch(name); }
+    {
+        std::ofstream touch(name);
+    }
     std::filesystem::resize_file(name, std::uintmax_t{1} << 42);
     EXPECT_EQ(FailureOf("huge", "0"), "Cannot read file \"" + name + "\". The file is too large to hold in memory");
 }

@@ -86,8 +86,8 @@ Outcome RunReal(const std::vector<std::string>& args, const fs::path& folder, co
     std::ofstream(in, std::ios::binary) << start.input.value_or("");
     const int inFd = start.input ? ::open(in.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     const int outFd = start.out == Start::Out::Full
-                          ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
-                          : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+        : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if ((start.input && inFd < 0) || outFd < 0 || errFd < 0) {
         ADD_FAILURE() << "cannot set up the streams: " << std::strerror(errno);
@@ -179,8 +179,8 @@ constexpr std::uint64_t SizeOfFullRecords(std::uint64_t records)
 // A region of 65536 blocks of eight kinds in no order: its picture hardly compresses.
 RegionFileBuilder NoisyRegion()
 {
-    static constexpr std::uint8_t Kinds[8][2] = {{0x00, 0x00}, {0x40, 0x00}, {0x01, 0x01}, {0x04, 0x01},
-                                                 {0x08, 0x01}, {0x0C, 0x01}, {0x10, 0x01}, {0x14, 0x01}};
+    static constexpr std::uint8_t Kinds[8][2] = {
+        {0x00, 0x00}, {0x40, 0x00}, {0x01, 0x01}, {0x04, 0x01}, {0x08, 0x01}, {0x0C, 0x01}, {0x10, 0x01}, {0x14, 0x01}};
     RegionFileBuilder builder;
     builder.Reserve(std::size_t{65536} * 140, 65536);
     for (int index = 0; index < 65536; ++index) {
@@ -200,24 +200,24 @@ TEST(ChangingFile, TheWalkEndsWhereTheDataEndsAndSaysTheFileChanged)
     constexpr std::int32_t Never = -2;
     const struct {
         const char* what;
-        std::size_t records;    // of kind 40 00 at the open
-        std::int32_t when;      // AtOpen, Never, or the record whose visit changes the file
-        std::uint64_t newSize;  // grown with zeros: 00 00 records of 6 bytes
+        std::size_t records;   // of kind 40 00 at the open
+        std::int32_t when;     // AtOpen, Never, or the record whose visit changes the file
+        std::uint64_t newSize; // grown with zeros: 00 00 records of 6 bytes
         WalkEnd end;
         std::int32_t walked;
         std::string message;
     } rows[] = {
         {"cut after the open", 65536, AtOpen, SizeOfFullRecords(100) + 50, WalkEnd::EndsInside, 100,
-         "The region file ends before block 100. The file changed while it was read: it held 13068 bytes, "
-         "not the 8519698 its size said"},
+            "The region file ends before block 100. The file changed while it was read: it held 13068 bytes, "
+            "not the 8519698 its size said"},
         {"cut while it is read", 65536, 1000, SizeOfFullRecords(3000), WalkEnd::EndsBefore, 3000,
-         "The region file ends before block 3000. The file changed while it was read: it held 390018 bytes, "
-         "not the 8519698 its size said"},
+            "The region file ends before block 3000. The file changed while it was read: it held 390018 bytes, "
+            "not the 8519698 its size said"},
         {"grown after the open", 65536, AtOpen, SizeOfFullRecords(65536) + 12, WalkEnd::BytesAfter, 65536,
-         "The region file has 12 bytes after block 65535. The file changed while it was read: it held 8519710 "
-         "bytes, not the 8519698 its size said"},
+            "The region file has 12 bytes after block 65535. The file changed while it was read: it held 8519710 "
+            "bytes, not the 8519698 its size said"},
         {"grown to a whole region while it is read", 65000, 10, SizeOfFullRecords(65000) + 6 * 536, WalkEnd::Whole,
-         65536, "The file changed while it was read: it held 8453234 bytes, not the 8450018 its size said"},
+            65536, "The file changed while it was read: it held 8453234 bytes, not the 8450018 its size said"},
         {"unchanged", 65536, Never, 0, WalkEnd::Whole, 65536, ""},
     };
     const TempDir dir;
@@ -332,8 +332,8 @@ protected:
         region.WriteTo(Path("20_17_conv.dat"));
         for (const char* folder : {"world", "closed", "unsearchable", "locked"})
             fs::create_directory(Path(folder));
-        for (const char* file : {"world/0_0_conv.dat", "world/1_0_conv.dat", "closed/0_0_conv.dat",
-                                 "unsearchable/0_0_conv.dat"})
+        for (const char* file :
+            {"world/0_0_conv.dat", "world/1_0_conv.dat", "closed/0_0_conv.dat", "unsearchable/0_0_conv.dat"})
             region.WriteTo(Path(file));
         constexpr auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
         constexpr auto searchable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
@@ -378,18 +378,18 @@ TEST_F(WithheldRights, ClearMessagesAndNothingLeftBehind)
         {{"query", "20_17", "0"}, 1, "", noFile, nullptr},
         {{"blocks", "20_17"}, 1, "", noFile, nullptr},
         {{"map", "20_17", "a.png"}, 1, "", noFile, nullptr},
-        {{"map", "20_18", "locked/b.png"}, 1, "", "Cannot write file \"" + Path("locked/b.png") + "\". Permission denied.\n",
-         nullptr},
+        {{"map", "20_18", "locked/b.png"}, 1, "",
+            "Cannot write file \"" + Path("locked/b.png") + "\". Permission denied.\n", nullptr},
         {{"world", "world", "locked/c.png"}, 1, "",
-         "Cannot write file \"" + Path("locked/c.png") + "\". Permission denied.\n", nullptr},
+            "Cannot write file \"" + Path("locked/c.png") + "\". Permission denied.\n", nullptr},
         {{"world", "closed", "d.png"}, 1, "", "Cannot open folder \"" + Path("closed") + "\". Permission denied.\n",
-         nullptr},
+            nullptr},
         // A region file that cannot be read is a region drawn as missing.
         {{"world", "world", "e.png"}, 0, emptyRegion + missingRegion + "regions 2\n",
-         "warning: Cannot open file \"" + Path("world/1_0_conv.dat") + "\". Permission denied.\n", "e.png"},
+            "warning: Cannot open file \"" + Path("world/1_0_conv.dat") + "\". Permission denied.\n", "e.png"},
         // A folder that can be listed but not entered: its regions are there, none can be read.
         {{"world", "unsearchable", "f.png"}, 0, missingRegion + "regions 1\n",
-         "warning: Cannot open file \"" + Path("unsearchable/0_0_conv.dat") + "\". Permission denied.\n", "f.png"},
+            "warning: Cannot open file \"" + Path("unsearchable/0_0_conv.dat") + "\". Permission denied.\n", "f.png"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -427,8 +427,8 @@ TEST(OddFolder, EntriesThatCannotBeReadAreMissingRegions)
     // Other files, some of them named almost like region files.
     for (int i = 0; i < 10000; ++i) {
         const std::string number = std::to_string(i);
-        const std::string names[] = {"notes-" + number + ".txt", number + "_0_conv.dat.bak", "0" + number + "_0_conv.dat",
-                                     "x" + number + "_0_conv.dat"};
+        const std::string names[] = {"notes-" + number + ".txt", number + "_0_conv.dat.bak",
+            "0" + number + "_0_conv.dat", "x" + number + "_0_conv.dat"};
         const fs::path path = folder / names[i % 4];
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << path;
@@ -442,11 +442,11 @@ TEST(OddFolder, EntriesThatCannotBeReadAreMissingRegions)
     const auto cannot = [&](const char* name, const char* why) {
         return "warning: Cannot open file \"" + (folder / name).string() + "\". " + why + ".\n";
     };
-    EXPECT_EQ(done.err, cannot("1_0_conv.dat", "Too many levels of symbolic links") +
-                            cannot("2_0_conv.dat", "Too many levels of symbolic links") +
-                            cannot("3_0_conv.dat", "Not a regular file") + cannot("4_0_conv.dat", "Is a directory") +
-                            cannot("5_0_conv.dat", "Not a regular file") +
-                            cannot("6_0_conv.dat", "No such file or directory"));
+    EXPECT_EQ(done.err,
+        cannot("1_0_conv.dat", "Too many levels of symbolic links") +
+            cannot("2_0_conv.dat", "Too many levels of symbolic links") + cannot("3_0_conv.dat", "Not a regular file") +
+            cannot("4_0_conv.dat", "Is a directory") + cannot("5_0_conv.dat", "Not a regular file") +
+            cannot("6_0_conv.dat", "No such file or directory"));
 
     const fixtures::Picture picture = fixtures::ReadPng(dir.Path() / "w.png");
     ASSERT_EQ(picture.error, "");
@@ -469,7 +469,7 @@ TEST(PictureOutput, AFolderIsNeverAPicture)
     RegionFileBuilder().Records(65536, 0x00, 0x00).WriteTo("world/0_0_conv.dat");
     const std::set<std::string> before = NamesUnder(dir.Path());
     for (const std::vector<std::string_view>& args : {std::vector<std::string_view>{"map", "20_18", "pictures"},
-                                                      std::vector<std::string_view>{"world", "world", "pictures"}}) {
+             std::vector<std::string_view>{"world", "world", "pictures"}}) {
         SCOPED_TRACE(args[0]);
         const Outcome outcome = RunInProcess(args);
         EXPECT_EQ(outcome.code, 1);
@@ -504,10 +504,9 @@ protected:
         const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         const std::vector<char> block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) { }
         EXPECT_EQ(errno, ENOSPC);
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::fstat(fd, &info), 0);
         ASSERT_EQ(::ftruncate(fd, info.st_size - static_cast<off_t>(left)), 0);
         ::close(fd);
@@ -526,15 +525,14 @@ TEST_F(FullDisk, APictureThatDoesNotFitLeavesNothing)
     fs::create_symlink("../20_18_conv.dat", "world/0_0_conv.dat");
     for (const std::size_t left : {std::size_t{0}, std::size_t{8192}}) {
         Fill(left);
-        for (const std::vector<std::string_view>& args :
-             {std::vector<std::string_view>{"map", "20_18", "disk/m.png"},
-              std::vector<std::string_view>{"world", "world", "disk/w.png"}}) {
+        for (const std::vector<std::string_view>& args : {std::vector<std::string_view>{"map", "20_18", "disk/m.png"},
+                 std::vector<std::string_view>{"world", "world", "disk/w.png"}}) {
             SCOPED_TRACE(std::string(args[0]) + " with " + std::to_string(left) + " bytes left");
             const Outcome outcome = RunInProcess(args);
             EXPECT_EQ(outcome.code, 1);
             EXPECT_EQ(outcome.out, "");
-            EXPECT_EQ(outcome.err, "Cannot write file \"" + (dir.Path() / args[2]).string() +
-                                       "\". No space left on device.\n");
+            EXPECT_EQ(outcome.err,
+                "Cannot write file \"" + (dir.Path() / args[2]).string() + "\". No space left on device.\n");
             EXPECT_EQ(NamesUnder(disk), std::set<std::string>{"filler"});
         }
     }
@@ -587,7 +585,9 @@ TEST_F(BrokenStreams, AResultThatCannotBeWrittenIsAFailure)
     const std::set<std::string> before = NamesUnder(dir.Path());
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.args) + (row.input ? "" : " <&-") +
-                     (row.out == Out::Closed ? " >&-" : row.out == Out::Full ? " >/dev/full" : ""));
+            (row.out == Out::Closed        ? " >&-"
+                    : row.out == Out::Full ? " >/dev/full"
+                                           : ""));
         const Outcome outcome = RunReal(row.args, dir.Path(), {.input = row.input, .out = row.out});
         EXPECT_EQ(outcome.code, row.code);
         EXPECT_EQ(outcome.out, "");
@@ -633,7 +633,8 @@ TEST_F(BrokenStreams, NothingMeantForTheStreamsGoesIntoAPicture)
             EXPECT_EQ(picture.error, "");
             EXPECT_EQ(picture.width, 512u);
             const std::string bytes = ReadText(path);
-            EXPECT_TRUE(bytes.ends_with(std::string(std::begin(End), std::end(End)))) << "a picture with more after its end";
+            EXPECT_TRUE(bytes.ends_with(std::string(std::begin(End), std::end(End))))
+                << "a picture with more after its end";
             fs::remove(path);
         }
     }
@@ -686,7 +687,12 @@ TEST(Leaks, FailingQueriesKeepNoDescriptorsNorMemory)
     fs::create_directory("folder_conv.dat");
     ASSERT_EQ(::mkfifo("pipe_conv.dat", 0600), 0);
     const std::pair<const char*, const char*> queries[] = {
-        {"missing", "0"}, {"folder", "0"}, {"pipe", "0"}, {"20_18", "x"}, {"20_18", "5"}, {"big", "70000"},
+        {"missing", "0"},
+        {"folder", "0"},
+        {"pipe", "0"},
+        {"20_18", "x"},
+        {"20_18", "5"},
+        {"big", "70000"},
     };
     std::size_t failed = 0;
     const auto run = [&](int count) {

@@ -23,7 +23,10 @@ using fixtures::TempDir;
 constexpr std::size_t BlocksPerRegion = 65536;
 const std::string ShortRegion = "22_16";
 
-std::string RegionName(int rx, int ry) { return std::to_string(rx) + "_" + std::to_string(ry); }
+std::string RegionName(int rx, int ry)
+{
+    return std::to_string(rx) + "_" + std::to_string(ry);
+}
 
 // The records of one file as far as they are whole, measured on their own rather than by the readers
 // under test elsewhere.

@@ -18,8 +18,8 @@ using fixtures::TempDir;
 // Every kind rule, over and over, so that records of all lengths cross piece boundaries.
 RegionFileBuilder MixedRecords(std::size_t count)
 {
-    static constexpr std::uint8_t Kinds[][2] = {{0x00, 0x00}, {0x40, 0x00}, {0x03, 0x00}, {0x00, 0x01},
-                                                {0x40, 0x01}, {0xFF, 0xFF}, {0x00, 0x00}, {0x7E, 0x10}};
+    static constexpr std::uint8_t Kinds[][2] = {
+        {0x00, 0x00}, {0x40, 0x00}, {0x03, 0x00}, {0x00, 0x01}, {0x40, 0x01}, {0xFF, 0xFF}, {0x00, 0x00}, {0x7E, 0x10}};
     RegionFileBuilder builder;
     for (std::size_t i = 0; i < count; ++i)
         builder.Record(Kinds[i % 8][0], Kinds[i % 8][1]);
@@ -34,13 +34,12 @@ struct Seen {
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-template <typename Walk>
-std::vector<Seen> Collect(Walk&& walk)
+template <typename Walk> std::vector<Seen> Collect(Walk&& walk)
 {
     std::vector<Seen> seen;
     walk([&](const Record& record) {
         seen.push_back({record.index, record.offset, record.length,
-                        std::vector<std::uint8_t>(record.bytes, record.bytes + record.length)});
+            std::vector<std::uint8_t>(record.bytes, record.bytes + record.length)});
     });
     return seen;
 }
@@ -57,19 +56,20 @@ TEST(WalkRegion, EveryWayTheDataCanEnd)
     } rows[] = {
         {"nothing at all", {}, WalkEnd::EndsBefore, 0, "The region file ends before block 0"},
         {"a header cut short", RegionFileBuilder().Cut(8).Bytes(), WalkEnd::EndsBefore, 0,
-         "The region file ends before block 0"},
-        {"the header alone", RegionFileBuilder().Bytes(), WalkEnd::EndsBefore, 0, "The region file ends before block 0"},
+            "The region file ends before block 0"},
+        {"the header alone", RegionFileBuilder().Bytes(), WalkEnd::EndsBefore, 0,
+            "The region file ends before block 0"},
         {"100 whole records", MixedRecords(100).Bytes(), WalkEnd::EndsBefore, 100,
-         "The region file ends before block 100"},
+            "The region file ends before block 100"},
         {"a lone kind byte", MixedRecords(100).Raw({0x40}).Bytes(), WalkEnd::EndsInside, 100,
-         "The region file ends before block 100"},
+            "The region file ends before block 100"},
         {"a record cut short", MixedRecords(101).Cut(1).Bytes(), WalkEnd::EndsInside, 100,
-         "The region file ends before block 100"},
+            "The region file ends before block 100"},
         {"65536 whole records", whole.Bytes(), WalkEnd::Whole, 65536, ""},
         {"one byte after them", RegionFileBuilder(whole).Raw({0x00}).Bytes(), WalkEnd::BytesAfter, 65536,
-         "The region file has 1 byte after block 65535"},
+            "The region file has 1 byte after block 65535"},
         {"a record after them", RegionFileBuilder(whole).Record(0xFF, 0xFF).Bytes(), WalkEnd::BytesAfter, 65536,
-         "The region file has 640 bytes after block 65535"},
+            "The region file has 640 bytes after block 65535"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -62,8 +62,8 @@ TEST(RegionName, PlainDecimalOnBothSides)
 TEST(FindRegionFiles, TakesRegionNamesOnlyInDrawingOrder)
 {
     TempDir dir;
-    for (const char* name : {"20_17_conv.dat", "-1_18_conv.dat", "21_18_conv.dat", "notes.txt", "20_17_conv.dat~",
-                             "020_17_conv.dat"})
+    for (const char* name :
+        {"20_17_conv.dat", "-1_18_conv.dat", "21_18_conv.dat", "notes.txt", "20_17_conv.dat~", "020_17_conv.dat"})
         RegionFileBuilder().WriteTo(dir.Path() / name);
     std::filesystem::create_directory(dir.Path() / "5_5_conv.dat"); // a region that cannot be read
     std::filesystem::create_directory(dir.Path() / "sub");
@@ -96,8 +96,9 @@ TEST(WorldPicture, SizeAndLimits)
         CheckPictureSize(WorldPictureSize(BoundsOf(far), 4));
         ADD_FAILURE() << "no failure";
     } catch (const Failure& failure) {
-        EXPECT_STREQ(failure.what(), "The world picture would be 4398046511104 x 1024 pixels, too large to write "
-                                     "(at most 1000000 pixels a side and 2147483648 pixels in all)");
+        EXPECT_STREQ(failure.what(),
+            "The world picture would be 4398046511104 x 1024 pixels, too large to write "
+            "(at most 1000000 pixels a side and 2147483648 pixels in all)");
     }
 }
 
@@ -136,16 +137,16 @@ TEST(DrawWorld, PlacesTilesWhereTheRegionsLie)
         const auto at = [&](std::size_t column, std::size_t row, std::size_t y, std::size_t x) {
             return rows.at(row * 512 + y).at(column * 512 + x);
         };
-        EXPECT_EQ(at(0, 0, 0, 0), EmptyKindColour);     // -1_1
-        EXPECT_EQ(at(1, 0, 0, 0), NoRegionColour);      // the gap at 0_1
-        EXPECT_EQ(at(2, 0, 511, 511), FullKindColour);  // 1_1
-        EXPECT_EQ(at(1, 1, 100, 100), NoRegionColour);  // no region with ry 0
-        EXPECT_EQ(at(1, 2, 0, 0), MissingColour - 1);   // 0_-1, the longest records
-        EXPECT_EQ(at(0, 2, 0, 0), MissingColour);       // -1_-1 cannot be read
-        EXPECT_EQ(at(2, 2, 511, 0), EmptyKindColour);   // 1_-1: block 0 at the bottom left
-        EXPECT_EQ(at(2, 2, 312, 0), EmptyKindColour);   // block 99 is there,
-        EXPECT_EQ(at(2, 2, 311, 0), MissingColour);     // block 100 is not
-        EXPECT_EQ(at(2, 2, 511, 2), MissingColour);     // block 256 is not
+        EXPECT_EQ(at(0, 0, 0, 0), EmptyKindColour);    // -1_1
+        EXPECT_EQ(at(1, 0, 0, 0), NoRegionColour);     // the gap at 0_1
+        EXPECT_EQ(at(2, 0, 511, 511), FullKindColour); // 1_1
+        EXPECT_EQ(at(1, 1, 100, 100), NoRegionColour); // no region with ry 0
+        EXPECT_EQ(at(1, 2, 0, 0), MissingColour - 1);  // 0_-1, the longest records
+        EXPECT_EQ(at(0, 2, 0, 0), MissingColour);      // -1_-1 cannot be read
+        EXPECT_EQ(at(2, 2, 511, 0), EmptyKindColour);  // 1_-1: block 0 at the bottom left
+        EXPECT_EQ(at(2, 2, 312, 0), EmptyKindColour);  // block 99 is there,
+        EXPECT_EQ(at(2, 2, 311, 0), MissingColour);    // block 100 is not
+        EXPECT_EQ(at(2, 2, 511, 2), MissingColour);    // block 256 is not
 
         EXPECT_EQ(legend.counts[EmptyKindClass], 65536u + 100u);
         EXPECT_EQ(legend.counts[FullKindClass], 65536u);
@@ -163,8 +164,9 @@ TEST(DrawWorld, AFailingRowStopsTheWorkers)
     TempDir dir;
     for (int rx = 0; rx < 3; ++rx)
         for (int ry = 0; ry < 4; ++ry)
-            RegionFileBuilder().Records(65536, 0x00, 0x00).WriteTo(dir.Path() / (std::to_string(rx) + "_" +
-                                                                                  std::to_string(ry) + "_conv.dat"));
+            RegionFileBuilder()
+                .Records(65536, 0x00, 0x00)
+                .WriteTo(dir.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
     const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
     WorldDrawing drawing;
     drawing.threads = 2;

@@ -28,17 +28,17 @@ QFont PixelFont(const QStringList& families, QFont::StyleHint hint, int pixels)
 QFont WindowFont()
 {
     return PixelFont({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")},
-                     QFont::SansSerif, 11);
+                         QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                         QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")},
+        QFont::SansSerif, 11);
 }
 
 QFont MemoFont()
 {
     return PixelFont({QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
-                      QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("DejaVu Sans Mono"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")},
-                     QFont::Monospace, 16);
+                         QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("DejaVu Sans Mono"),
+                         QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")},
+        QFont::Monospace, 16);
 }
 
 } // namespace
@@ -57,7 +57,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
 
     // A sizeable window with the system menu and minimising, no maximising.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+        Qt::WindowCloseButtonHint);
     move(192, 107);
 
     QPalette buttonFace = palette();
@@ -81,8 +81,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
 
 void TForm2::Button1Click(QObject* /*Sender*/)
 {
-    const std::string dump = zelm::QueryBlock(Edit2->text().toUtf8().toStdString(),
-                                              Edit1->text().toUtf8().toStdString());
+    const std::string dump =
+        zelm::QueryBlock(Edit2->text().toUtf8().toStdString(), Edit1->text().toUtf8().toStdString());
     Memo1->setPlainText(QString::fromUtf8(dump));
 }
 

@@ -53,14 +53,14 @@ void ShowException(const std::exception& failure)
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focus = QApplication::focusWidget();
 
-    QMessageBox box(QMessageBox::Critical, RunningApplicationTitle(),
-                    QString::fromUtf8(ReportText(failure.what())), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, RunningApplicationTitle(), QString::fromUtf8(ReportText(failure.what())),
+        QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     auto* copy = new QShortcut(QKeySequence::Copy, &box);
-    QObject::connect(copy, &QShortcut::activated, &box,
-                     [&box] { QGuiApplication::clipboard()->setText(ClipboardText(box)); });
+    QObject::connect(
+        copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(ClipboardText(box)); });
     // Shown and activated before its loop runs: without a window manager a new window gets no
     // keyboard input by itself, and the blocked main window would keep it.
     box.show();
@@ -91,9 +91,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // Nothing to save and nothing to ask: never request interaction, never ask to be restarted. When
     // the session manager then ends the program, the window closes and the loop returns 0.
     connect(this, &QGuiApplication::commitDataRequest, this,
-            [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+        [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
     connect(this, &QGuiApplication::saveStateRequest, this,
-            [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+        [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
     InstallSessionEndSignals();
 }
 
@@ -120,8 +120,7 @@ void TApplication::InstallSessionEndSignals()
     auto* notifier = new QSocketNotifier(signalPipe_[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
-        while (read(signalPipe_[0], &byte, 1) > 0) {
-        }
+        while (read(signalPipe_[0], &byte, 1) > 0) { }
         QCoreApplication::exit(0);
     });
     struct sigaction action = {};

@@ -27,8 +27,7 @@ void ShowException(const std::exception& failure);
 // Wraps a click handler for a connect call: a failure escaping the handler is caught here, before it
 // unwinds into the toolkit's frames (which are built without exception support), and goes to
 // ShowException. The handlers themselves catch nothing.
-template <class Handler>
-auto Guarded(Handler handler)
+template <class Handler> auto Guarded(Handler handler)
 {
     return [handler = std::move(handler)]() {
         try {

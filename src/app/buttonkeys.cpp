@@ -22,19 +22,12 @@ bool TButtonKeys::eventFilter(QObject* watched, QEvent* event)
     };
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        button->click();
-        return true;
+    case Qt::Key_Enter: button->click(); return true;
     case Qt::Key_Left:
-    case Qt::Key_Up:
-        moveFocus(Qt::Key_Backtab);
-        return true;
+    case Qt::Key_Up: moveFocus(Qt::Key_Backtab); return true;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        moveFocus(Qt::Key_Tab);
-        return true;
-    default:
-        return false;
+    case Qt::Key_Down: moveFocus(Qt::Key_Tab); return true;
+    default: return false;
     }
 }
 

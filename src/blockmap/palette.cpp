@@ -36,8 +36,8 @@ std::array<Rgba, PaletteSize> MakePalette()
     palette[EmptyKindColour] = EmptyKind;
     palette[FullKindColour] = FullKind;
     for (std::size_t step = 0; step < RampSteps; ++step) {
-        const double at = static_cast<double>(step) / static_cast<double>(RampSteps - 1) *
-                          static_cast<double>(RampStops.size() - 1);
+        const double at =
+            static_cast<double>(step) / static_cast<double>(RampSteps - 1) * static_cast<double>(RampStops.size() - 1);
         const std::size_t stop = std::min(static_cast<std::size_t>(at), RampStops.size() - 2);
         const double t = at - static_cast<double>(stop);
         const Rgba& a = RampStops[stop];

@@ -43,12 +43,9 @@ inline constexpr std::size_t PaletteSize = NoRegionColour + 1;
 constexpr BlockClass ClassOfKind(std::uint8_t k0, std::uint8_t k1)
 {
     switch (KindRuleOf(k0, k1)) {
-    case KindRule::Empty:
-        return EmptyKindClass;
-    case KindRule::Full:
-        return FullKindClass;
-    case KindRule::Other:
-        break;
+    case KindRule::Empty: return EmptyKindClass;
+    case KindRule::Full: return FullKindClass;
+    case KindRule::Other: break;
     }
     return static_cast<BlockClass>(FirstLengthClass + k0);
 }

@@ -14,8 +14,7 @@ void MarkMissing(RegionTile& tile)
     tile.legend.counts[MissingClass] += static_cast<std::uint64_t>(RegionBlockCount - first);
 }
 
-template <typename Walk>
-void Draw(RegionTile& tile, Walk&& walk)
+template <typename Walk> void Draw(RegionTile& tile, Walk&& walk)
 {
     tile.legend = {};
     tile.outcome = walk([&](const Record& record) {

@@ -23,8 +23,8 @@ struct Subcommand {
     std::string_view name;
     std::size_t minPositional;
     std::size_t maxPositional;
-    unsigned options;       // the Options it takes
-    std::int32_t maxScale;  // for OptionScale: 1 to this
+    unsigned options;      // the Options it takes
+    std::int32_t maxScale; // for OptionScale: 1 to this
     int (*run)(const Invocation& call);
 };
 

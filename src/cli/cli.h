@@ -14,9 +14,9 @@ inline constexpr int ExitUsage = 2;   // the arguments do not name a command pro
 
 // Where the command line reads and writes.
 struct CliStreams {
-    std::istream& in;   // lines of the batches
-    std::ostream& out;  // results
-    std::ostream& err;  // failures, warnings and progress
+    std::istream& in;      // lines of the batches
+    std::ostream& out;     // results
+    std::ostream& err;     // failures, warnings and progress
     bool progress = false; // err is a terminal: long work shows a progress line there
 };
 

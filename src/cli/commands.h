@@ -13,9 +13,9 @@ namespace zelm {
 // A subcommand's arguments once the dispatcher has read its options.
 struct Invocation {
     std::span<const std::string_view> positional;
-    bool bytes = false;    // --bytes
-    bool json = false;     // --json
-    bool force = false;    // --force
+    bool bytes = false;     // --bytes
+    bool json = false;      // --json
+    bool force = false;     // --force
     std::int32_t scale = 0; // --scale N; 0 when not given
     CliStreams io;
 };

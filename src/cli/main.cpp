@@ -41,7 +41,7 @@ int main(int argc, char** argv)
 {
     HoldStandardDescriptors();
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction before {};
+        struct sigaction before { };
         // A signal the caller has us ignore (nohup, a background job) stays ignored.
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             static_cast<void>(std::signal(signal, OnStopSignal));

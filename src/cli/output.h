@@ -11,7 +11,7 @@ namespace zelm {
 // Thrown when the output stream refuses what it is given (a closed or full stdout).
 class OutputFailed : public std::runtime_error {
 public:
-    OutputFailed() : std::runtime_error("Cannot write the result") {}
+    OutputFailed() : std::runtime_error("Cannot write the result") { }
 };
 
 class OutputBuffer {

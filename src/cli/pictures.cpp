@@ -40,7 +40,7 @@ void Warn(std::ostream& err, std::string_view message)
 // The progress line of a world on a terminal: regions done of all, and the rate.
 class ProgressLine {
 public:
-    explicit ProgressLine(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
+    explicit ProgressLine(std::ostream& err, bool shown) : err_(err), shown_(shown) { }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
     ~ProgressLine() { Clear(); }
@@ -56,7 +56,7 @@ public:
         const double seconds = std::chrono::duration<double>(now - start_).count();
         char line[128];
         static_cast<void>(std::snprintf(line, sizeof line, "\rworld: %zu of %zu regions, %.0f regions/s", done, total,
-                      seconds > 0 ? static_cast<double>(done) / seconds : 0.0));
+            seconds > 0 ? static_cast<double>(done) / seconds : 0.0));
         err_ << line << std::flush;
         visible_ = true;
     }

@@ -42,8 +42,7 @@ int RunOne(const Invocation& call, Convert convert)
 
 // Reads the lines of `in` in large pieces and calls line(text) for each, in order. A "\r" before the
 // "\n" is dropped; a last line without "\n" counts; empty input has no lines.
-template <typename Line>
-void ForEachLine(std::istream& in, Line&& line)
+template <typename Line> void ForEachLine(std::istream& in, Line&& line)
 {
     constexpr std::size_t Piece = std::size_t{1} << 16;
     std::string buffer(Piece, '\0');

@@ -106,10 +106,10 @@ std::string RandomSuffix()
     std::uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
         static std::atomic<std::uint64_t> counter = 0;
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         bits = (static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32)) +
-               0x9E3779B97F4A7C15u * ++counter;
+            0x9E3779B97F4A7C15u * ++counter;
     }
     std::string suffix(6, 'x');
     for (char& c : suffix) {
@@ -178,7 +178,7 @@ OutputFile::OutputFile(std::string path, bool replace) : path_(std::move(path)),
     folder_ = FileDescriptor(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder_.Get() < 0)
         FailWrite(path_, errno);
-    struct stat info {};
+    struct stat info { };
     if (::fstatat(folder_.Get(), base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(info.st_mode))
             FailWrite(path_, EISDIR);

@@ -40,11 +40,11 @@ private:
 
     std::string path_;
     bool replace_;
-    FileDescriptor folder_;  // the folder of path_: the temporary file is found through it later
-    std::string base_;       // the last step of path_
-    std::string temporary_;  // the temporary file's name in folder_; empty when there is none
-    int file_ = -1;          // the temporary file, open until Commit checks its closing
-    int slot_ = -1;          // where a signal handler finds the temporary file; -1 when it cannot
+    FileDescriptor folder_; // the folder of path_: the temporary file is found through it later
+    std::string base_;      // the last step of path_
+    std::string temporary_; // the temporary file's name in folder_; empty when there is none
+    int file_ = -1;         // the temporary file, open until Commit checks its closing
+    int slot_ = -1;         // where a signal handler finds the temporary file; -1 when it cannot
 };
 
 // Removes the temporary files of every OutputFile alive now. Safe to call from a signal handler: a

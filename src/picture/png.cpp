@@ -83,7 +83,9 @@ void OnError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp, png_const_charp)
+{
+}
 
 void OnWrite(png_structp png, png_bytep data, std::size_t length)
 {
@@ -116,7 +118,7 @@ bool StartPicture(PngWriterState* state, const PictureHeader* header)
     // libpng's default limit is a million pixels a side; the picture's own size is the limit here.
     png_set_user_limits(png, header->width, header->height);
     png_set_IHDR(png, info, header->width, header->height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, header->colours, header->colourCount);
     if (header->alphaCount > 0)
         png_set_tRNS(png, info, header->alphas, header->alphaCount, nullptr);
@@ -172,13 +174,13 @@ std::uint8_t LargestIndex(std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-PngWriter::PngWriter(OutputFile& file, std::uint32_t width, std::uint32_t height,
-                     std::span<const PaletteColour> palette, PngSpeed speed)
+PngWriter::PngWriter(
+    OutputFile& file, std::uint32_t width, std::uint32_t height, std::span<const PaletteColour> palette, PngSpeed speed)
     : file_(file), width_(width), height_(height), paletteSize_(palette.size())
 {
     if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX)
         Fail("A picture of " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels does not fit in a PNG file");
+            " pixels does not fit in a PNG file");
     if (palette.empty() || palette.size() > 256)
         Fail("A palette of " + std::to_string(palette.size()) + " colours does not fit in a PNG file");
     if (speed.level < 0 || speed.level > 9)
@@ -186,7 +188,7 @@ PngWriter::PngWriter(OutputFile& file, std::uint32_t width, std::uint32_t height
     if (speed.strategy < Z_DEFAULT_STRATEGY || speed.strategy > Z_FIXED)
         Fail("There is no compression strategy " + std::to_string(speed.strategy));
 
-    PictureHeader header {};
+    PictureHeader header{};
     header.width = width;
     header.height = height;
     header.colourCount = static_cast<int>(palette.size());
@@ -219,15 +221,14 @@ void PngWriter::WriteRow(std::span<const std::uint8_t> indices, RowFilter filter
         Fail(broken_ ? "The picture failed before" : "The picture was finished before");
     if (indices.size() != width_)
         Fail("A row of " + std::to_string(indices.size()) + " pixels in a picture " + std::to_string(width_) +
-             " pixels wide");
+            " pixels wide");
     if (rowsWritten_ == height_)
-        Fail("More than " + std::to_string(height_) + " rows in a picture " + std::to_string(height_) +
-             " pixels high");
+        Fail("More than " + std::to_string(height_) + " rows in a picture " + std::to_string(height_) + " pixels high");
     if (paletteSize_ < 256) {
         const std::uint8_t largest = LargestIndex(indices);
         if (largest >= paletteSize_)
-            Fail("Colour " + std::to_string(largest) + " is outside the palette of " +
-                 std::to_string(paletteSize_) + " colours");
+            Fail("Colour " + std::to_string(largest) + " is outside the palette of " + std::to_string(paletteSize_) +
+                " colours");
     }
     int pngFilter = 0;
     if (rowsWritten_ > 0)
@@ -242,8 +243,8 @@ void PngWriter::Finish()
     if (broken_ || finished_)
         Fail(broken_ ? "The picture failed before" : "The picture was finished before");
     if (rowsWritten_ != height_)
-        Fail("The picture ended after " + std::to_string(rowsWritten_) + " of its " + std::to_string(height_) +
-             " rows");
+        Fail(
+            "The picture ended after " + std::to_string(rowsWritten_) + " of its " + std::to_string(height_) + " rows");
     if (!EndPicture(state_.get()) || !Drain(state_.get()))
         FailFromLibrary();
     finished_ = true;

@@ -36,8 +36,8 @@ public:
     // Writes the picture's header into `file`: 8-bit indices into `palette` (1 to 256 colours), with
     // the alphas of the palette up to its last colour that is not opaque. Width and height are 1 to
     // 2^31 - 1. Throws Failure "Cannot write file "<full path>". <description>".
-    PngWriter(OutputFile& file, std::uint32_t width, std::uint32_t height,
-              std::span<const PaletteColour> palette, PngSpeed speed = {});
+    PngWriter(OutputFile& file, std::uint32_t width, std::uint32_t height, std::span<const PaletteColour> palette,
+        PngSpeed speed = {});
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
     ~PngWriter();

@@ -63,7 +63,9 @@ bool HugePagesOn()
 
 } // namespace
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1))
+{
+}
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
 {
@@ -124,8 +126,7 @@ FileBytes FileBytes::Allocate(std::size_t size)
         // rounded up to a small page: the part after the last whole huge page gets small pages
         // instead of a huge one that would be zeroed and held for a few bytes.
         const std::size_t length = (size + page - 1) / page * page;
-        void* area = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* area = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (area != MAP_FAILED) {
             auto* const base = static_cast<std::uint8_t*>(area);
             const std::size_t head = (HugePage - reinterpret_cast<std::uintptr_t>(area) % HugePage) % HugePage;
@@ -167,7 +168,7 @@ FileDescriptor OpenRegularFile(const std::string& name, std::uint64_t& size)
     if (file.Get() < 0)
         Fail("Cannot open file", name, SystemErrorText(errno));
 
-    struct stat info {};
+    struct stat info { };
     if (::fstat(file.Get(), &info) != 0)
         Fail("Cannot open file", name, SystemErrorText(errno));
     if (S_ISDIR(info.st_mode))
@@ -204,7 +205,7 @@ FileBytes ReadWholeFile(const std::string& name)
         }
         if (got == 0)
             Fail("Cannot read file", name,
-                 "It ended after " + std::to_string(done) + " of its " + std::to_string(size) + " bytes");
+                "It ended after " + std::to_string(done) + " of its " + std::to_string(size) + " bytes");
         done += static_cast<std::size_t>(got);
     }
     return bytes;
@@ -226,7 +227,7 @@ void PieceReader::Open(const std::string& name)
 
 void PieceReader::Open(FileDescriptor file, std::string name)
 {
-    struct stat info {};
+    struct stat info { };
     sizeAtOpen_ = ::fstat(file.Get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     file_ = std::move(file);
     name_ = std::move(name);
@@ -240,7 +241,7 @@ std::string PieceReader::ChangeMessage() const
     if (read_ == sizeAtOpen_)
         return {};
     return "The file changed while it was read: it held " + std::to_string(read_) + " bytes, not the " +
-           std::to_string(sizeAtOpen_) + " its size said";
+        std::to_string(sizeAtOpen_) + " its size said";
 }
 
 std::size_t PieceReader::Read(std::uint8_t* into, std::size_t count)

@@ -75,8 +75,7 @@ std::string DumpBytes(std::span<const std::uint8_t> bytes)
 namespace {
 
 // Reads the file the query names, then converts the index and finds the block: the query's order.
-template <typename Take>
-auto Query(std::string_view region, std::string_view index, Take&& take)
+template <typename Take> auto Query(std::string_view region, std::string_view index, Take&& take)
 {
     QueriedFileName.clear();
     QueriedFileName += region;
@@ -102,9 +101,8 @@ QueriedRecord QueryRecord(std::string_view region, std::string_view index)
 
 std::string QueryBlock(std::string_view region, std::string_view index)
 {
-    return Query(region, index, [](const BlockLocation&, std::span<const std::uint8_t> bytes) {
-        return DumpBytes(bytes);
-    });
+    return Query(
+        region, index, [](const BlockLocation&, std::span<const std::uint8_t> bytes) { return DumpBytes(bytes); });
 }
 
 } // namespace zelm

@@ -38,12 +38,9 @@ constexpr KindRule KindRuleOf(std::uint8_t k0, std::uint8_t k1)
 constexpr std::size_t RecordLength(std::uint8_t k0, std::uint8_t k1)
 {
     switch (KindRuleOf(k0, k1)) {
-    case KindRule::Empty:
-        return 6;
-    case KindRule::Full:
-        return 2 + 2 * std::size_t{k0};
-    case KindRule::Other:
-        break;
+    case KindRule::Empty: return 6;
+    case KindRule::Full: return 2 + 2 * std::size_t{k0};
+    case KindRule::Other: break;
     }
     return 130 + 2 * std::size_t{k0};
 }

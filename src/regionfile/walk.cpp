@@ -20,14 +20,12 @@ WalkOutcome WalkOutcomeAt(WalkPosition stop, std::uint64_t left)
 std::string WalkEndMessage(const WalkOutcome& outcome)
 {
     switch (outcome.end) {
-    case WalkEnd::Whole:
-        return {};
+    case WalkEnd::Whole: return {};
     case WalkEnd::EndsBefore:
-    case WalkEnd::EndsInside:
-        return EndsBeforeMessage(outcome.records);
+    case WalkEnd::EndsInside: return EndsBeforeMessage(outcome.records);
     case WalkEnd::BytesAfter:
         return "The region file has " + std::to_string(outcome.bytesAfter) +
-               (outcome.bytesAfter == 1 ? " byte" : " bytes") + " after block " + IntToField(RegionBlockCount - 1);
+            (outcome.bytesAfter == 1 ? " byte" : " bytes") + " after block " + IntToField(RegionBlockCount - 1);
     }
     return {};
 }

@@ -19,9 +19,9 @@ inline constexpr std::int32_t RegionBlockCount = 65536;
 
 // One whole record, as a walk reports it.
 struct Record {
-    std::int32_t index = 0;     // block index
-    std::uint64_t offset = 0;   // of the record's first byte in the file
-    std::uint32_t length = 0;   // kind bytes included
+    std::int32_t index = 0;   // block index
+    std::uint64_t offset = 0; // of the record's first byte in the file
+    std::uint32_t length = 0; // kind bytes included
     std::uint8_t k0 = 0;
     std::uint8_t k1 = 0;
     const std::uint8_t* bytes = nullptr; // the record's `length` bytes, valid during the visit only
@@ -38,8 +38,8 @@ struct WalkPosition {
 // the data (its kind bytes or its body lie beyond the end). Returns where it stopped; never reads past
 // the end. `base` is the file offset of data[0], for the offsets the records report.
 template <typename Visit>
-WalkPosition WalkRecords(std::span<const std::uint8_t> data, std::uint64_t base, WalkPosition from,
-                         std::int64_t end, Visit&& visit)
+WalkPosition WalkRecords(
+    std::span<const std::uint8_t> data, std::uint64_t base, WalkPosition from, std::int64_t end, Visit&& visit)
 {
     constexpr std::size_t PrefetchRecords = 16;
     const std::size_t size = data.size();
@@ -59,7 +59,7 @@ WalkPosition WalkRecords(std::span<const std::uint8_t> data, std::uint64_t base,
         if (ahead < size)
             __builtin_prefetch(data.data() + ahead);
         visit(Record{static_cast<std::int32_t>(index), base + offset, static_cast<std::uint32_t>(length), k0, k1,
-                     data.data() + offset});
+            data.data() + offset});
         offset += length;
         ++index;
     }
@@ -88,8 +88,7 @@ WalkOutcome WalkOutcomeAt(WalkPosition stop, std::uint64_t left);
 std::string WalkEndMessage(const WalkOutcome& outcome);
 
 // Walks all of a region file held in memory: records 0 to 65535, as far as the data holds them whole.
-template <typename Visit>
-WalkOutcome WalkRegion(std::span<const std::uint8_t> data, Visit&& visit)
+template <typename Visit> WalkOutcome WalkRegion(std::span<const std::uint8_t> data, Visit&& visit)
 {
     const WalkPosition stop = WalkRecords(data, 0, WalkPosition{}, RegionBlockCount, visit);
     const std::uint64_t left = stop.offset <= data.size() ? data.size() - stop.offset : 0;
@@ -98,8 +97,7 @@ WalkOutcome WalkRegion(std::span<const std::uint8_t> data, Visit&& visit)
 
 // Walks all of the file that `reader` has open, piece by piece through the reader's buffer: one pass,
 // memory bounded by the buffer. Throws Failure when a read fails.
-template <typename Visit>
-WalkOutcome WalkRegionFile(PieceReader& reader, Visit&& visit)
+template <typename Visit> WalkOutcome WalkRegionFile(PieceReader& reader, Visit&& visit)
 {
     WalkPosition at;
     for (;;) {

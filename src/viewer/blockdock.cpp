@@ -85,13 +85,11 @@ void BlockPanel::showBlock(std::optional<BlockPlace> place)
         return;
     }
     try {
-        QueriedRecord found = QueryRecord(model_.regionPath(place->region).toUtf8().toStdString(),
-                                          IntToField(place->Index()));
+        QueriedRecord found =
+            QueryRecord(model_.regionPath(place->region).toUtf8().toStdString(), IntToField(place->Index()));
         const QString kind = QString::fromLatin1(KindText(found.bytes[0], found.bytes[1]));
-        record_label_->setText(tr("offset %1, length %2, kind %3")
-                                   .arg(found.location.offset)
-                                   .arg(found.location.length)
-                                   .arg(kind));
+        record_label_->setText(
+            tr("offset %1, length %2, kind %3").arg(found.location.offset).arg(found.location.length).arg(kind));
         hex_->setPlainText(QString::fromLatin1(HexRows(found.bytes, found.location.offset)));
         record_ = std::move(found);
         inspectAtCursor();

@@ -66,8 +66,8 @@ bool HoldsRegionFiles(const QString& folder)
 
 MapWindow::MapWindow(QWidget* parent)
     : QMainWindow(parent), view_(new WorldView(model_)), block_(new BlockPanel(model_)), legend_(new QTreeWidget),
-      goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel), hover_(new QLabel),
-      progress_(new QLabel), cancel_(new QPushButton(tr("Cancel")))
+      goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel), hover_(new QLabel), progress_(new QLabel),
+      cancel_(new QPushButton(tr("Cancel")))
 {
     setObjectName("mapWindow");
     setWindowTitle(tr("Zelm Map"));
@@ -134,7 +134,8 @@ MapWindow::MapWindow(QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, [this] {
         model_.cancel();
         cancel_->hide();
-        progress_->setText(tr("Loading stopped: %1 of %2 regions").arg(model_.loadedCount()).arg(model_.regions().size()));
+        progress_->setText(
+            tr("Loading stopped: %1 of %2 regions").arg(model_.loadedCount()).arg(model_.regions().size()));
     });
 
     connect(&model_, &WorldModel::opened, this, [this] {
@@ -151,8 +152,8 @@ MapWindow::MapWindow(QWidget* parent)
         progressShown_.start();
         progress_->setVisible(true);
         cancel_->setVisible(busy);
-        progress_->setText(busy ? tr("Loading %1 of %2 regions").arg(done).arg(total)
-                                : tr("%n region(s)", nullptr, total));
+        progress_->setText(
+            busy ? tr("Loading %1 of %2 regions").arg(done).arg(total) : tr("%n region(s)", nullptr, total));
     });
     // The legend follows the load a few times a second, not at every region.
     legendTimer_.setSingleShot(true);
@@ -165,20 +166,18 @@ MapWindow::MapWindow(QWidget* parent)
             legendTimer_.start();
         const Region& region = model_.regions()[std::size_t(index)];
         if (centreOn_ && region.entry.region == *centreOn_) {
-            view_->setView(QPointF((region.entry.region.rx + 0.5) * BlocksPerSide,
-                                   (region.entry.region.ry + 0.5) * BlocksPerSide),
-                           std::max(view_->scale(), 1.0));
+            view_->setView(
+                QPointF((region.entry.region.rx + 0.5) * BlocksPerSide, (region.entry.region.ry + 0.5) * BlocksPerSide),
+                std::max(view_->scale(), 1.0));
             centreOn_.reset();
         }
         if (view_->selection() && view_->selection()->region == region.entry.region)
             block_->showBlock(view_->selection());
     });
-    connect(view_, &WorldView::hovered, this, [this](auto position) {
-        hover_->setText(position ? describe(position->first, position->second) : QString());
-    });
-    connect(view_, &WorldView::selectionChanged, this, [this](std::optional<BlockPlace> place) {
-        block_->showBlock(place);
-    });
+    connect(view_, &WorldView::hovered, this,
+        [this](auto position) { hover_->setText(position ? describe(position->first, position->second) : QString()); });
+    connect(view_, &WorldView::selectionChanged, this,
+        [this](std::optional<BlockPlace> place) { block_->showBlock(place); });
 
     buildMenus();
     QSettings settings;
@@ -279,8 +278,8 @@ void MapWindow::exportPictureDialog()
     // the pictures folder: nothing is written into a folder of region files unless the user goes there.
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString name = QFileInfo(model_.folder()).fileName();
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export Picture"), QDir(pictures.isEmpty() ? QDir::homePath() : pictures).filePath((name.isEmpty() ? "world" : name) + ".png"),
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export Picture"),
+        QDir(pictures.isEmpty() ? QDir::homePath() : pictures).filePath((name.isEmpty() ? "world" : name) + ".png"),
         tr("PNG pictures (*.png)"));
     if (!path.isEmpty())
         exportPicture(path, true);
@@ -293,22 +292,26 @@ void MapWindow::exportPicture(const QString& path, bool replace)
         regions.push_back(region.entry);
     statusBar()->showMessage(tr("Exporting %1…").arg(path));
     // The picture is written off the interface thread; the outcome comes back to it.
-    QThreadPool::globalInstance()->start([self = QPointer<MapWindow>(this), regions = std::move(regions), path, replace] {
-        QString outcome;
-        try {
-            WriteWorldPicture(regions, path.toUtf8().toStdString(), replace, WorldDrawing{});
-            outcome = MapWindow::tr("Exported %1").arg(path);
-        } catch (const Failure& failure) {
-            outcome = QString::fromUtf8(ReportText(failure.what()));
-        }
-        // The application outlives the window: the outcome reaches the window only while it is there.
-        QMetaObject::invokeMethod(qApp, [self, outcome] {
-            if (!self)
-                return;
-            self->statusBar()->showMessage(outcome, 10000);
-            emit self->exported(outcome);
-        }, Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<MapWindow>(this), regions = std::move(regions), path, replace] {
+            QString outcome;
+            try {
+                WriteWorldPicture(regions, path.toUtf8().toStdString(), replace, WorldDrawing{});
+                outcome = MapWindow::tr("Exported %1").arg(path);
+            } catch (const Failure& failure) {
+                outcome = QString::fromUtf8(ReportText(failure.what()));
+            }
+            // The application outlives the window: the outcome reaches the window only while it is there.
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, outcome] {
+                    if (!self)
+                        return;
+                    self->statusBar()->showMessage(outcome, 10000);
+                    emit self->exported(outcome);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void MapWindow::updateRecent(const QString& folder)
@@ -342,8 +345,8 @@ void MapWindow::updateLegend()
             continue;
         const auto blockClass = static_cast<BlockClass>(c);
         const std::uint8_t colour = ColourOfClass(blockClass);
-        auto* item = new QTreeWidgetItem(legend_, {QString::fromStdString(ClassName(blockClass)),
-                                                   QString::number(legend.counts[c])});
+        auto* item = new QTreeWidgetItem(
+            legend_, {QString::fromStdString(ClassName(blockClass)), QString::number(legend.counts[c])});
         item->setIcon(0, Swatch(colours[colour]));
         item->setData(0, ClassRole, int(colour));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
@@ -366,10 +369,11 @@ QString MapWindow::describe(std::int64_t x, std::int64_t y)
     const std::optional<RecordInfo> record = records_.find(place.region, region->entry.path, place.Index());
     if (!record)
         return text + tr("missing (the file changed since it was drawn)");
-    return text + tr("kind %1, %2 bytes at offset %3")
-                      .arg(QString::fromLatin1(KindText(record->k0, record->k1)))
-                      .arg(record->length)
-                      .arg(record->offset);
+    return text +
+        tr("kind %1, %2 bytes at offset %3")
+            .arg(QString::fromLatin1(KindText(record->k0, record->k1)))
+            .arg(record->length)
+            .arg(record->offset);
 }
 
 QString MapWindow::copyText() const
@@ -407,8 +411,8 @@ void MapWindow::goTo()
         goToMessage_->clear();
         goToBar_->hide();
         view_->setView(QPointF(target.place.region.rx * double(BlocksPerSide) + target.place.bx + 0.5,
-                               target.place.region.ry * double(BlocksPerSide) + target.place.by + 0.5),
-                       std::max(view_->scale(), 8.0));
+                           target.place.region.ry * double(BlocksPerSide) + target.place.by + 0.5),
+            std::max(view_->scale(), 8.0));
         view_->select(target.place);
         view_->setFocus();
     } catch (const Failure& failure) {

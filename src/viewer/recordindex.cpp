@@ -16,7 +16,7 @@ std::optional<RecordInfo> RecordIndex::find(RegionCoords region, const std::stri
             reader.Open(path);
             WalkRegionFile(reader, [&](const Record& record) {
                 walked.records.push_back({static_cast<std::uint32_t>(record.offset),
-                                          static_cast<std::uint16_t>(record.length), record.k0, record.k1});
+                    static_cast<std::uint16_t>(record.length), record.k0, record.k1});
             });
         } catch (const Failure&) {
             // Unreadable: no records; the tile says why.

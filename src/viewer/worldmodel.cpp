@@ -65,8 +65,7 @@ QString missingText(const Region& region)
     return WorldModel::tr("missing (%1)").arg(region.problem);
 }
 
-WorldModel::WorldModel(QObject* parent)
-    : QObject(parent), generation_(std::make_shared<std::atomic<quint64>>(0))
+WorldModel::WorldModel(QObject* parent) : QObject(parent), generation_(std::make_shared<std::atomic<quint64>>(0))
 {
     // Leave the interface thread a core of its own.
     pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
@@ -168,8 +167,8 @@ void WorldModel::schedule()
     };
     const int limit = 4 * pool_.maxThreadCount();
     while (inFlight_ < limit && !queue_.empty()) {
-        const auto nearest = std::min_element(queue_.begin(), queue_.end(),
-                                              [&](int a, int b) { return distance(a) < distance(b); });
+        const auto nearest =
+            std::min_element(queue_.begin(), queue_.end(), [&](int a, int b) { return distance(a) < distance(b); });
         const int index = *nearest;
         queue_.erase(nearest);
         ++inFlight_;
@@ -180,7 +179,8 @@ void WorldModel::schedule()
                 return;
             Region result = DrawOne(entry);
             QMetaObject::invokeMethod(
-                this, [this, generation, index, result = std::move(result)]() mutable {
+                this,
+                [this, generation, index, result = std::move(result)]() mutable {
                     finish(generation, index, std::move(result));
                 },
                 Qt::QueuedConnection);

@@ -27,12 +27,12 @@ struct Region {
 
     RegionEntry entry;
     State state = State::Waiting;
-    QImage tile;      // 256 x 256 palette indices (Format_Indexed8, the core's palette), once loaded
-    Legend legend;    // its blocks by class, once loaded
+    QImage tile;                   // 256 x 256 palette indices (Format_Indexed8, the core's palette), once loaded
+    Legend legend;                 // its blocks by class, once loaded
     std::int32_t wholeRecords = 0; // blocks before the first missing one
     bool readable = true;          // false when the file could not be read at all
-    QString problem;  // why blocks are missing: the file cannot be read, ends early, or has bytes after
-    qint64 size = -1; // the file's size and time when it was read, to tell changes on reload
+    QString problem;               // why blocks are missing: the file cannot be read, ends early, or has bytes after
+    qint64 size = -1;              // the file's size and time when it was read, to tell changes on reload
     QDateTime modified;
 };
 
@@ -72,8 +72,8 @@ public:
     static const QList<QRgb>& colourTable();
 
 signals:
-    void opened();                          // a new list of regions
-    void regionLoaded(int index);           // a region's tile is ready (or failed)
+    void opened();                // a new list of regions
+    void regionLoaded(int index); // a region's tile is ready (or failed)
     void progress(int done, int total);
 
 private:
@@ -91,7 +91,7 @@ private:
     std::shared_ptr<std::atomic<quint64>> generation_;
     bool cancelled_ = false;
     QPointF focus_;
-    std::vector<int> queue_;  // regions not yet handed to the pool
+    std::vector<int> queue_; // regions not yet handed to the pool
     int inFlight_ = 0;
 };
 

@@ -14,8 +14,8 @@
 namespace zelm::viewer {
 namespace {
 
-constexpr double Side = BlocksPerSide;          // blocks along a region's side
-constexpr std::size_t PixmapCacheLimit = 2048;  // tiles kept drawn; at most 256 KiB each
+constexpr double Side = BlocksPerSide;         // blocks along a region's side
+constexpr std::size_t PixmapCacheLimit = 2048; // tiles kept drawn; at most 256 KiB each
 const QColor Background(0x30, 0x33, 0x38);
 const QColor Waiting(0x45, 0x48, 0x4E);
 
@@ -110,8 +110,8 @@ void WorldView::zoomBy(double factor, std::optional<QPointF> about)
     const QPointF before = toBlocks(anchor);
     const double scale = std::clamp(scale_ * factor, std::min(minScale(), scale_), MaxScale);
     // Keep the block point under the anchor where it is.
-    const QPointF centre(before.x() - (anchor.x() - width() / 2.0) / scale,
-                         before.y() + (anchor.y() - height() / 2.0) / scale);
+    const QPointF centre(
+        before.x() - (anchor.x() - width() / 2.0) / scale, before.y() + (anchor.y() - height() / 2.0) / scale);
     fitted_ = false;
     setView(centre, scale);
 }
@@ -189,7 +189,7 @@ const QPixmap& WorldView::tilePixmap(int index, double size)
                 continue;
             const QColor c(table[i]);
             table[i] = qRgb((c.red() + 3 * Background.red()) / 4, (c.green() + 3 * Background.green()) / 4,
-                            (c.blue() + 3 * Background.blue()) / 4);
+                (c.blue() + 3 * Background.blue()) / 4);
         }
         image.setColorTable(table);
     }
@@ -207,8 +207,8 @@ void WorldView::paintEvent(QPaintEvent*)
     if (model_.regions().empty()) {
         painter.setPen(QColor(0xC8, 0xC8, 0xC8));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                         tr("No world is open.\nOpen a folder of region files (RX_RY_conv.dat) with File ▸ Open "
-                            "Folder… (Ctrl+O), or drop one here."));
+            tr("No world is open.\nOpen a folder of region files (RX_RY_conv.dat) with File ▸ Open "
+               "Folder… (Ctrl+O), or drop one here."));
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -365,8 +365,7 @@ void WorldView::keyPressEvent(QKeyEvent* event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (dx == 0 && dy == 0) {
         QWidget::keyPressEvent(event);

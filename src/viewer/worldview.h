@@ -8,8 +8,8 @@
 #include "world/geometry.h"
 
 #include <QPixmap>
-#include <QTimer>
 #include <QPointF>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -22,8 +22,8 @@ class WorldView : public QWidget {
 public:
     explicit WorldView(WorldModel& model, QWidget* parent = nullptr);
 
-    static constexpr double MaxScale = 64;  // pixels a block at the closest zoom
-    static constexpr double GridScale = 6;  // grid lines from this many pixels a block
+    static constexpr double MaxScale = 64; // pixels a block at the closest zoom
+    static constexpr double GridScale = 6; // grid lines from this many pixels a block
 
     // Pixels a block, and the block point (block units, x right, y up) at the centre of the view.
     double scale() const { return scale_; }
@@ -82,7 +82,7 @@ private:
     bool dragging_ = false;
     bool pressed_ = false;
     // Tiles as pixmaps, made on first use; dropped when the world changes.
-    static constexpr int Levels = 3; // 256, 64 and 16 pixels a side
+    static constexpr int Levels = 3;           // 256, 64 and 16 pixels a side
     std::unordered_map<int, QPixmap> pixmaps_; // by region index * Levels + level
     QTimer repaintTimer_;
 };

@@ -39,9 +39,8 @@ public:
             std::size_t item = 0;
             {
                 std::unique_lock lock(mutex_);
-                workers_.wait(lock, [&] {
-                    return stopped_ || next_ == regions_.size() || BandOf(next_) <= writing_ + 1;
-                });
+                workers_.wait(
+                    lock, [&] { return stopped_ || next_ == regions_.size() || BandOf(next_) <= writing_ + 1; });
                 if (stopped_ || next_ == regions_.size())
                     return;
                 item = next_++;
@@ -77,8 +76,7 @@ public:
         std::unique_lock lock(mutex_);
         writer_.wait(lock, [&] {
             return std::all_of(drawn_.begin() + static_cast<std::ptrdiff_t>(first),
-                               drawn_.begin() + static_cast<std::ptrdiff_t>(last),
-                               [](const Drawn& d) { return d.tile != nullptr; });
+                drawn_.begin() + static_cast<std::ptrdiff_t>(last), [](const Drawn& d) { return d.tile != nullptr; });
         });
         return done_;
     }

@@ -15,8 +15,8 @@
 namespace zelm {
 
 struct WorldDrawing {
-    std::size_t scale = 1;     // pixels a block
-    std::size_t threads = 0;   // workers; 0 for one per core
+    std::size_t scale = 1;   // pixels a block
+    std::size_t threads = 0; // workers; 0 for one per core
     // Takes the picture's rows from the top, each WorldPictureSize(...).width palette indices;
     // `repeated` when the row is the one before once more (at a scale above 1).
     std::function<void(std::span<const std::uint8_t> row, bool repeated)> row;

@@ -75,8 +75,8 @@ void CheckPictureSize(PictureSize size)
     if (size.width <= MaxPictureSide && size.height <= MaxPictureSide && size.width * size.height <= MaxPicturePixels)
         return;
     throw Failure("The world picture would be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                  " pixels, too large to write (at most " + std::to_string(MaxPictureSide) + " pixels a side and " +
-                  std::to_string(MaxPicturePixels) + " pixels in all)");
+        " pixels, too large to write (at most " + std::to_string(MaxPictureSide) + " pixels a side and " +
+        std::to_string(MaxPicturePixels) + " pixels in all)");
 }
 
 } // namespace zelm

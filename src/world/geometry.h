@@ -12,7 +12,6 @@
 
 namespace zelm {
 
-
 // A block: its region, column bx (0-255, growing with x) and row by (0-255, growing with y).
 struct BlockPlace {
     RegionCoords region;

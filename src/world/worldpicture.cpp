@@ -6,7 +6,7 @@
 namespace zelm {
 
 Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
-                         WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit)
+    WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit)
 {
     const PictureSize size = WorldPictureSize(BoundsOf(regions), drawing.scale);
     CheckPictureSize(size);

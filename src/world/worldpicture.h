@@ -18,6 +18,6 @@ namespace zelm {
 // Returns the legend over all regions. `beforeCommit`, when given, gets the legend once the picture is
 // written and before it takes its name: a failure thrown there leaves no picture behind.
 Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
-                         WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit = {});
+    WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit = {});
 
 } // namespace zelm

@@ -65,7 +65,7 @@ void ClickOn(QWidget* widget, std::optional<QPoint> at = std::nullopt)
 {
     QWidget* window = widget->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      widget->mapTo(window, at.value_or(widget->rect().center())));
+        widget->mapTo(window, at.value_or(widget->rect().center())));
 }
 
 // What an error box showed, gathered while it was open.
@@ -490,12 +490,26 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("message");
-        QTest::newRow("query, bad index") << "Button1" << "Edit1" << "abc" << "'abc' is not a valid integer value.";
-        QTest::newRow("query, index past the end")
-            << "Button1" << "Edit1" << "5" << "The region file ends before block 5.";
-        QTest::newRow("region, one-digit rx") << "Button2" << "Edit2" << "9_18" << "'9_' is not a valid integer value.";
-        QTest::newRow("position, no comma") << "Button3" << "Edit3" << "1000" << "'' is not a valid integer value.";
-        QTest::newRow("position, bad y") << "Button3" << "Edit3" << "1,2,3" << "'2,3' is not a valid integer value.";
+        QTest::newRow("query, bad index") << "Button1"
+                                          << "Edit1"
+                                          << "abc"
+                                          << "'abc' is not a valid integer value.";
+        QTest::newRow("query, index past the end") << "Button1"
+                                                   << "Edit1"
+                                                   << "5"
+                                                   << "The region file ends before block 5.";
+        QTest::newRow("region, one-digit rx") << "Button2"
+                                              << "Edit2"
+                                              << "9_18"
+                                              << "'9_' is not a valid integer value.";
+        QTest::newRow("position, no comma") << "Button3"
+                                            << "Edit3"
+                                            << "1000"
+                                            << "'' is not a valid integer value.";
+        QTest::newRow("position, bad y") << "Button3"
+                                         << "Edit3"
+                                         << "1,2,3"
+                                         << "'2,3' is not a valid integer value.";
     }
 
     void failureShowsTheErrorBox()
@@ -559,9 +573,10 @@ private slots:
         QVERIFY(activeWasBox);
         QCOMPARE(spy2.count(), 0);
         QCOMPARE(edit3->text(), QStringLiteral("0,0"));
-        QCOMPARE(clipboard, QStringLiteral("---------------------------\nzelm_window_tests\n"
-                                           "---------------------------\n'x' is not a valid integer value.\n"
-                                           "---------------------------\n"));
+        QCOMPARE(clipboard,
+            QStringLiteral("---------------------------\nzelm_window_tests\n"
+                           "---------------------------\n'x' is not a valid integer value.\n"
+                           "---------------------------\n"));
 
         QTRY_COMPARE(QApplication::activeWindow(), form.get());
         QCOMPARE(QApplication::focusWidget(), button1);

@@ -80,8 +80,7 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-CurrentDirectory::CurrentDirectory(const std::filesystem::path& directory)
-    : previous_(std::filesystem::current_path())
+CurrentDirectory::CurrentDirectory(const std::filesystem::path& directory) : previous_(std::filesystem::current_path())
 {
     std::filesystem::current_path(directory);
 }
@@ -119,8 +118,8 @@ constexpr std::int64_t PeakLevel = 62000;  // and above: the longest records
 // All integer arithmetic, so that every build writes the same bytes.
 std::uint32_t Hash(std::int64_t x, std::int64_t y, std::uint32_t seed)
 {
-    std::uint32_t h = seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^
-                      static_cast<std::uint32_t>(y) * 0xC2B2AE35u;
+    std::uint32_t h =
+        seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^ static_cast<std::uint32_t>(y) * 0xC2B2AE35u;
     h ^= h >> 16;
     h *= 0x7FEB352Du;
     h ^= h >> 15;
@@ -153,11 +152,14 @@ std::int64_t Bump(std::int64_t d2, std::int64_t radius, std::int64_t amount)
     return d2 < r2 ? amount * (r2 - d2) / r2 : 0;
 }
 
-std::int64_t Square(std::int64_t v) { return v * v; }
+std::int64_t Square(std::int64_t v)
+{
+    return v * v;
+}
 
 // Squared distance from (x, y) to the segment (ax, ay)-(bx, by).
-std::int64_t SegmentDistance2(std::int64_t x, std::int64_t y, std::int64_t ax, std::int64_t ay, std::int64_t bx,
-                              std::int64_t by)
+std::int64_t SegmentDistance2(
+    std::int64_t x, std::int64_t y, std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by)
 {
     const std::int64_t vx = bx - ax;
     const std::int64_t vy = by - ay;
@@ -171,11 +173,11 @@ std::int64_t Height(std::int64_t gx, std::int64_t gy)
     // Octaves from continents (160 blocks) down to hills (10 blocks), each half the weight of the last,
     // lifted a little so that land and sea come out about even.
     const std::int64_t noise = 16 * Noise(gx, gy, 160, 51) + 8 * Noise(gx, gy, 80, 52) + 4 * Noise(gx, gy, 40, 53) +
-                               2 * Noise(gx, gy, 20, 54) + Noise(gx, gy, 10, 55);
+        2 * Noise(gx, gy, 20, 54) + Noise(gx, gy, 10, 55);
     std::int64_t h = noise / 31 + 8000;
     // The land sinks towards the rim of the world, so that the continent is surrounded by sea.
     const std::int64_t rim = Square(gx - WorldWidth / 2) * 1000 / Square(WorldWidth / 2) +
-                             Square(gy - WorldHeight / 2) * 1000 / Square(WorldHeight / 2);
+        Square(gy - WorldHeight / 2) * 1000 / Square(WorldHeight / 2);
     if (rim > 450)
         h -= (rim - 450) * 40;
     // A mountain ridge running north-east, a volcanic island in the south-east, and a bay around block 0

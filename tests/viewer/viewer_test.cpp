@@ -16,19 +16,19 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QMimeData>
-#include <QTimer>
-#include <QUrl>
 #include <QFile>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -80,7 +80,9 @@ private:
     // The widget point at the middle of a block.
     QPoint pointOf(const BlockPlace& place) const
     {
-        return view()->toWidget(QPointF(place.region.rx * 256.0 + place.bx + 0.5, place.region.ry * 256.0 + place.by + 0.5)).toPoint();
+        return view()
+            ->toWidget(QPointF(place.region.rx * 256.0 + place.bx + 0.5, place.region.ry * 256.0 + place.by + 0.5))
+            .toPoint();
     }
 
 private slots:
@@ -110,7 +112,7 @@ private slots:
                 const std::uint8_t* line = region.tile.constScanLine(y);
                 const std::vector<std::uint8_t>& expected = rows.at(band * 256 + std::size_t(y));
                 QVERIFY2(std::equal(line, line + 256, expected.begin() + std::ptrdiff_t(column * 256)),
-                         RegionName(region.entry.region).c_str());
+                    RegionName(region.entry.region).c_str());
             }
         }
         QCOMPARE(window_->model().colourTable().size(), qsizetype(PaletteSize));
@@ -124,15 +126,21 @@ private slots:
             QString text;
         } rows[] = {
             // -1_0 lies at x from -21 * 32768, y from -18 * 32768; block 2046 is column 7, row 254.
-            {-21 * 32768 + 7 * 128 + 5, -18 * 32768 + 254 * 128, QString("%1,%2   region -1_0   block 2046 (column 7, row 254)   kind 0000, 6 bytes at offset %3")
-                 .arg(-21 * 32768 + 7 * 128 + 5).arg(-18 * 32768 + 254 * 128).arg(18 + 6 * 2046)},
+            {-21 * 32768 + 7 * 128 + 5, -18 * 32768 + 254 * 128,
+                QString("%1,%2   region -1_0   block 2046 (column 7, row 254)   kind 0000, 6 bytes at offset %3")
+                    .arg(-21 * 32768 + 7 * 128 + 5)
+                    .arg(-18 * 32768 + 254 * 128)
+                    .arg(18 + 6 * 2046)},
             {-20 * 32768 + 10, -18 * 32768 + 10, "-655350,-589814   no region"},
-            {-19 * 32768 + 128 * 0 + 1, -17 * 32768 + 128 * 10, "-622591,-555776   region 1_1   block 10 (column 0, row 10)   missing (the file ends before this block)"},
+            {-19 * 32768 + 128 * 0 + 1, -17 * 32768 + 128 * 10,
+                "-622591,-555776   region 1_1   block 10 (column 0, row 10)   missing (the file ends before this "
+                "block)"},
         };
         for (const auto& row : rows)
             QCOMPARE(window_->describe(row.x, row.y), row.text);
         const QString unreadable = window_->describe(-20 * 32768, -19 * 32768);
-        QVERIFY2(unreadable.contains("region 0_-1") && unreadable.contains("missing (Cannot open file"), qPrintable(unreadable));
+        QVERIFY2(unreadable.contains("region 0_-1") && unreadable.contains("missing (Cannot open file"),
+            qPrintable(unreadable));
     }
 
     void aClickShowsTheRecordAsTheQueryReadsIt()
@@ -329,7 +337,7 @@ private slots:
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(window_->model().regionAt({1, 1})->wholeRecords, 11);
         QCOMPARE(WorldView::tipText(*window_->model().regionAt({1, 1})),
-                 QString("1_1: The region file ends before block 11"));
+            QString("1_1: The region file ends before block 11"));
     }
 
     // The legend's class shows its blocks and dims the others, until it is clicked again.
