@@ -8,6 +8,7 @@
 #include "regionfile/regionfile.h"
 #include "regionfile/walk.h"
 #include "support/png_read.h"
+#include "support/process_usage.h"
 #include "support/region_builder.h"
 #include "world/draw.h"
 #include "world/folder.h"
@@ -642,40 +643,9 @@ TEST_F(BrokenStreams, NothingMeantForTheStreamsGoesIntoAPicture)
 
 // ---- No leaks on failures ----
 
-// AddressSanitizer holds freed memory back for a while, so resident memory grows there whatever the
-// program frees; LeakSanitizer checks for leaks in that build instead.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool FreedMemoryIsHeldBack = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool FreedMemoryIsHeldBack = true;
-#else
-constexpr bool FreedMemoryIsHeldBack = false;
-#endif
-#else
-constexpr bool FreedMemoryIsHeldBack = false;
-#endif
-
-std::size_t OpenDescriptors()
-{
-    std::size_t count = 0;
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (fds == nullptr)
-        return 0;
-    while (const dirent* entry = ::readdir(fds))
-        if (entry->d_name[0] != '.')
-            ++count;
-    ::closedir(fds);
-    return count;
-}
-
-std::uint64_t ResidentBytes()
-{
-    std::uint64_t pages = 0;
-    std::uint64_t resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
+using fixtures::FreedMemoryIsHeldBack;
+using fixtures::OpenDescriptors;
+using fixtures::ResidentBytes;
 
 TEST(Leaks, FailingQueriesKeepNoDescriptorsNorMemory)
 {

@@ -3,6 +3,7 @@
 
 #include "inspect/inspect.h"
 #include "regionfile/regionfile.h"
+#include "support/process_usage.h"
 #include "support/region_builder.h"
 #include "viewer/blockdock.h"
 #include "viewer/mapwindow.h"
@@ -358,6 +359,34 @@ private slots:
         QVERIFY(colourAt(longest) != longestBefore);
         QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(found.front()).center());
         QCOMPARE(colourAt(longest), longestBefore);
+    }
+
+    // Opening a world again and again holds on to neither descriptors nor memory.
+    void reopeningAWorldLeaksNothing()
+    {
+        TempDir world;
+        const RegionFileBuilder region = RegionFileBuilder().Records(65536, 0x40, 0x00);
+        for (const char* name : {"0_0_conv.dat", "1_0_conv.dat", "0_1_conv.dat"})
+            region.WriteTo(world.Path() / name);
+        std::filesystem::create_directory(world.Path() / "1_1_conv.dat"); // an unreadable region
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        const QString folder = QString::fromStdString(world.Path().string());
+        const auto openAndWait = [&] {
+            window_->openPath(folder);
+            QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+            QTest::qWait(1); // the last tile's repaint
+        };
+        for (int i = 0; i < 10; ++i)
+            openAndWait();
+        const std::size_t descriptors = zelm::fixtures::OpenDescriptors();
+        const std::uint64_t resident = zelm::fixtures::ResidentBytes();
+        for (int i = 0; i < 100; ++i)
+            openAndWait();
+        QCOMPARE(zelm::fixtures::OpenDescriptors(), descriptors);
+        if (!zelm::fixtures::FreedMemoryIsHeldBack)
+            QVERIFY2(zelm::fixtures::ResidentBytes() <= resident + (std::uint64_t{8} << 20),
+                qPrintable(QString("%1 -> %2 bytes").arg(resident).arg(zelm::fixtures::ResidentBytes())));
     }
 
     // While regions load the event loop goes on: a probe timer keeps ticking.
