@@ -2,7 +2,7 @@
 
 #include "fieldtext/failure.h"
 #include "fieldtext/fieldtext.h"
-#include "inspect/inspect.h"
+#include "byteview/byteview.h"
 #include "viewer/worldmodel.h"
 
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "viewer/mapwindow.h"
 
 #include "fieldtext/failure.h"
-#include "inspect/inspect.h"
+#include "byteview/byteview.h"
 #include "regionfile/regionfile.h"
 #include "viewer/blockdock.h"
 #include "viewer/worldview.h"

@@ -1,7 +1,7 @@
 // The map viewer driven for real: a fixture world in a temporary folder, the real MapWindow on Qt's
 // offscreen platform, its widgets found by their object names.
 
-#include "inspect/inspect.h"
+#include "byteview/byteview.h"
 #include "regionfile/regionfile.h"
 #include "support/process_usage.h"
 #include "support/region_builder.h"

@@ -1,5 +1,5 @@
 #include "fieldtext/fieldtext.h"
-#include "inspect/inspect.h"
+#include "byteview/byteview.h"
 
 #include <gtest/gtest.h>
 

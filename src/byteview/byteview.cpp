@@ -1,4 +1,4 @@
-#include "inspect/inspect.h"
+#include "byteview/byteview.h"
 
 #include "fieldtext/fieldtext.h"
 
