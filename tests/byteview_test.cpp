@@ -1,5 +1,5 @@
-#include "fieldtext/fieldtext.h"
 #include "byteview/byteview.h"
+#include "fieldtext/fieldtext.h"
 
 #include <gtest/gtest.h>
 

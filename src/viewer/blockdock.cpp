@@ -1,8 +1,8 @@
 #include "viewer/blockdock.h"
 
+#include "byteview/byteview.h"
 #include "fieldtext/failure.h"
 #include "fieldtext/fieldtext.h"
-#include "byteview/byteview.h"
 #include "viewer/worldmodel.h"
 
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "viewer/mapwindow.h"
 
-#include "fieldtext/failure.h"
 #include "byteview/byteview.h"
+#include "fieldtext/failure.h"
 #include "regionfile/regionfile.h"
 #include "viewer/blockdock.h"
 #include "viewer/worldview.h"
