@@ -33,7 +33,7 @@ int main(int argc, char** argv)
 
     window.goToField()->setText("1000,-200");
     QMetaObject::invokeMethod(window.goToField(), "returnPressed");
-    window.view()->setView(window.view()->centre(), 3);
+    window.view()->setView(window.view()->centre(), 8);
     const QPoint pointer = window.view()->rect().center() + QPoint(160, -90);
     emit window.view()->hovered(window.view()->worldAt(pointer));
     for (int i = 0; i < 20; ++i) {
