@@ -19,8 +19,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -34,9 +35,10 @@ struct Seen {
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-std::vector<std::uint8_t> FileOf(const std::uint8_t* data, std::size_t size)
+// Fills `file` in place: its buffer is kept from one input to the next, since a whole region is large.
+void FileOf(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& file)
 {
-    std::vector<std::uint8_t> file;
+    file.clear();
     if (size >= 2 && (data[0] & 1) != 0) {
         file.assign(zelm::RegionHeaderSize, 0x48);
         file.resize(file.size() + 6 * (65536 - std::size_t{data[1]}), 0x00);
@@ -47,16 +49,15 @@ std::vector<std::uint8_t> FileOf(const std::uint8_t* data, std::size_t size)
         size -= 1;
     }
     file.insert(file.end(), data, data + size);
-    return file;
 }
 
 // The walk in pieces, through a file in memory that holds `file`.
-std::vector<Seen> WalkInPieces(const std::vector<std::uint8_t>& file, zelm::WalkOutcome& outcome)
+void WalkInPieces(const std::vector<std::uint8_t>& file, std::vector<Seen>& seen, zelm::WalkOutcome& outcome)
 {
-    std::vector<Seen> seen;
+    seen.clear();
     const int fd = ::memfd_create("region", MFD_CLOEXEC);
     if (fd < 0)
-        return seen;
+        return;
     zelm::FileDescriptor descriptor(fd);
     ZELM_FUZZ_CHECK(file.empty() || ::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size()));
     ZELM_FUZZ_CHECK(::lseek(fd, 0, SEEK_SET) == 0);
@@ -65,17 +66,20 @@ std::vector<Seen> WalkInPieces(const std::vector<std::uint8_t>& file, zelm::Walk
     outcome = zelm::WalkRegionFile(reader, [&](const zelm::Record& record) {
         seen.push_back({record.index, record.offset, record.length});
     });
-    return seen;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<std::uint8_t> file = FileOf(data, size);
+    static std::vector<std::uint8_t> file;
+    static std::vector<Seen> seen;
+    static std::vector<Seen> seenInPieces;
+    static zelm::RegionTile tile;
+    FileOf(data, size, file);
     const std::span<const std::uint8_t> bytes(file);
 
-    std::vector<Seen> seen;
+    seen.clear();
     std::uint64_t next = zelm::RegionHeaderSize;
     const zelm::WalkOutcome outcome = zelm::WalkRegion(bytes, [&](const zelm::Record& record) {
         ZELM_FUZZ_CHECK(record.index == static_cast<std::int32_t>(seen.size()));
@@ -99,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case zelm::WalkEnd::EndsInside: ZELM_FUZZ_CHECK(outcome.records < zelm::RegionBlockCount && left > 0); break;
     }
 
-    // FindBlock on the blocks the fuzzer's bytes hold (every one for a short file), and on the first missing.
-    const std::size_t firstChecked = seen.size() > 2048 ? seen.size() - 8 : 0;
+    // FindBlock on the blocks the fuzzer's bytes hold (every one for a short file, the last one after a run of
+    // "0000" records: each FindBlock there walks the whole run), and on the first missing.
+    const std::size_t firstChecked = seen.size() > 2048 ? seen.size() - 1 : 0;
     for (std::size_t i = firstChecked; i < seen.size(); ++i) {
         const zelm::BlockLocation location = zelm::FindBlock(bytes, seen[i].index);
         ZELM_FUZZ_CHECK(location.offset == seen[i].offset && location.length == seen[i].length);
@@ -116,17 +121,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     zelm::WalkOutcome inPieces;
-    ZELM_FUZZ_CHECK(WalkInPieces(file, inPieces) == seen);
+    WalkInPieces(file, seenInPieces, inPieces);
+    ZELM_FUZZ_CHECK(seenInPieces == seen);
     ZELM_FUZZ_CHECK(inPieces.end == outcome.end && inPieces.records == outcome.records &&
         inPieces.bytesAfter == outcome.bytesAfter);
 
-    const auto tile = std::make_unique<zelm::RegionTile>();
-    zelm::DrawRegion(bytes, *tile);
-    for (const std::uint8_t pixel : tile->pixels)
-        ZELM_FUZZ_CHECK(pixel < zelm::PaletteSize && pixel != zelm::NoRegionColour);
+    // Every pixel a palette colour: counted by colour, so that no colour past the palette has a count.
+    zelm::DrawRegion(bytes, tile);
+    std::array<std::uint32_t, 256> perColour{};
+    for (const std::uint8_t pixel : tile.pixels)
+        ++perColour[pixel];
+    ZELM_FUZZ_CHECK(perColour[zelm::NoRegionColour] == 0);
+    ZELM_FUZZ_CHECK(
+        std::all_of(perColour.begin() + zelm::PaletteSize, perColour.end(), [](std::uint32_t n) { return n == 0; }));
     const std::uint64_t counted =
-        std::accumulate(tile->legend.counts.begin(), tile->legend.counts.end(), std::uint64_t{0});
+        std::accumulate(tile.legend.counts.begin(), tile.legend.counts.end(), std::uint64_t{0});
     ZELM_FUZZ_CHECK(counted == 65536);
-    ZELM_FUZZ_CHECK(tile->legend.counts[zelm::MissingClass] == std::uint64_t(65536 - outcome.records));
+    ZELM_FUZZ_CHECK(tile.legend.counts[zelm::MissingClass] == std::uint64_t(65536 - outcome.records));
     return 0;
 }
