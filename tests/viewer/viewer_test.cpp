@@ -361,6 +361,37 @@ private slots:
         QCOMPARE(colourAt(longest), longestBefore);
     }
 
+    // Files that change under the viewer: one holds more than its size said while it is read (a pseudo-file
+    // whose size is 0), one is cut after it was drawn. Each is told where it is seen, and nothing fails.
+    void filesThatChangeAreToldNotFatal()
+    {
+        TempDir world;
+        RegionFileBuilder().Records(65536, 0x00, 0x00).WriteTo(world.Path() / "0_0_conv.dat");
+        std::filesystem::create_symlink("/proc/self/status", world.Path() / "1_0_conv.dat");
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+
+        const QString grown = WorldView::tipText(*window_->model().regionAt({1, 0}));
+        QVERIFY2(grown.startsWith("1_0: The region file ends before block ") &&
+                grown.contains("The file changed while it was read: it held ") &&
+                grown.endsWith("bytes, not the 0 its size said"),
+            qPrintable(grown));
+
+        // Block 2046 of 0_0 (column 7, row 254) was drawn; its file now ends before it.
+        std::filesystem::resize_file(world.Path() / "0_0_conv.dat", 18 + 6 * 100);
+        const BlockPlace place{{0, 0}, 7, 254};
+        const std::int64_t x = -20 * 32768 + 7 * 128;
+        const std::int64_t y = -18 * 32768 + 254 * 128;
+        QVERIFY2(window_->describe(x, y).endsWith("missing (the file changed since it was drawn)"),
+            qPrintable(window_->describe(x, y)));
+        view()->setView(QPointF(7.5, 254.5), 16);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, pointOf(place));
+        QCOMPARE(window_->blockPanel()->statusText(), QString("missing (The region file ends before block 2046)"));
+        QCOMPARE(window_->copyText(), QString());
+    }
+
     // Opening a world again and again holds on to neither descriptors nor memory.
     void reopeningAWorldLeaksNothing()
     {
