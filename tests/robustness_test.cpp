@@ -580,6 +580,7 @@ TEST_F(BrokenStreams, AResultThatCannotBeWrittenIsAFailure)
         {{"position"}, "1,2\n", Out::Closed, 1, cannot},
         {{"region"}, "20_17\n", Out::Closed, 1, cannot},
         {{"region"}, "20_17\n", Out::Full, 1, cannot},
+        {{"--help"}, "", Out::Full, 1, cannot},
         {{"position"}, std::nullopt, Out::Captured, 0, ""},
         {{"region"}, "", Out::Captured, 0, ""},
     };

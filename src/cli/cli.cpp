@@ -116,8 +116,14 @@ int ReportFailure(std::ostream& err, std::string_view message)
 int RunCli(std::span<const std::string_view> args, CliStreams streams)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        streams.out << Usage;
-        return ExitOk;
+        try {
+            OutputBuffer out(streams.out);
+            out.Text() = Usage;
+            out.Flush();
+            return ExitOk;
+        } catch (const OutputFailed& failed) {
+            return ReportFailure(streams.err, failed.what());
+        }
     }
     for (const Subcommand& command : Subcommands) {
         if (args.empty() || args[0] != command.name)
