@@ -1,4 +1,5 @@
 // zelm-map [PATH]: the map viewer. PATH is a folder of region files or one region file.
+#include "desktop/identity.h"
 #include "viewer/mapwindow.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Zelm");
     QApplication::setApplicationName("Zelm Map");
+    zelm::desktop::SetDesktopIdentity(zelm::desktop::MapId);
     QTranslator translator;
     if (translator.load(QLocale(), "zelm-map", "_", ":/translations"))
         QApplication::installTranslator(&translator);

@@ -2,6 +2,7 @@
 // offscreen platform, its widgets found by their object names.
 
 #include "byteview/byteview.h"
+#include "desktop/identity.h"
 #include "regionfile/regionfile.h"
 #include "support/process_usage.h"
 #include "support/region_builder.h"
@@ -390,6 +391,25 @@ private slots:
         QTest::mouseClick(view(), Qt::LeftButton, {}, pointOf(place));
         QCOMPARE(window_->blockPanel()->statusText(), QString("missing (The region file ends before block 2046)"));
         QCOMPARE(window_->copyText(), QString());
+    }
+
+    // Both programs carry their icons: drawn from the built-in SVG where no icon theme has them (as
+    // here), at taskbar sizes, with something to see.
+    void programIconsAreBuiltIn()
+    {
+        for (const char* id : {desktop::WindowId, desktop::MapId}) {
+            desktop::SetDesktopIdentity(id);
+            QCOMPARE(QGuiApplication::desktopFileName(), QString(id));
+            for (const int side : {16, 48}) {
+                const QImage image = QApplication::windowIcon().pixmap(side, side).toImage();
+                QVERIFY2(image.width() == side, id);
+                int opaque = 0;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x)
+                        opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+                QVERIFY2(opaque > side * side / 4, qPrintable(QString("%1 at %2 px").arg(id).arg(side)));
+            }
+        }
     }
 
     // Opening a world again and again holds on to neither descriptors nor memory.
