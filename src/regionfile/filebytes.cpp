@@ -221,14 +221,19 @@ void PieceReader::Open(const std::string& name)
 {
     std::uint64_t size = 0;
     FileDescriptor file = OpenRegularFile(name, size);
-    Open(std::move(file), name);
-    sizeAtOpen_ = size;
+    Start(std::move(file), name, size);
 }
 
 void PieceReader::Open(FileDescriptor file, std::string name)
 {
     struct stat info { };
-    sizeAtOpen_ = ::fstat(file.Get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    const std::uint64_t size = ::fstat(file.Get(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    Start(std::move(file), std::move(name), size);
+}
+
+void PieceReader::Start(FileDescriptor file, std::string name, std::uint64_t size)
+{
+    sizeAtOpen_ = size;
     file_ = std::move(file);
     name_ = std::move(name);
     filled_ = 0;

@@ -94,6 +94,7 @@ public:
     std::string ChangeMessage() const;
 
 private:
+    void Start(FileDescriptor file, std::string name, std::uint64_t size);
     std::size_t Read(std::uint8_t* into, std::size_t count);
 
     std::unique_ptr<std::uint8_t[]> buffer_;

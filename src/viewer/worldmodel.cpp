@@ -124,6 +124,7 @@ QString WorldModel::load(const QString& folder, bool keepUnchanged)
         regions.push_back(std::move(region));
     }
     folder_ = folder;
+    bounds_ = entries.empty() ? std::nullopt : std::optional(BoundsOf(entries));
     regions_ = std::move(regions);
     byCoords_ = std::move(byCoords);
     queue_.clear();
@@ -204,16 +205,6 @@ const Region* WorldModel::regionAt(RegionCoords coords) const
 {
     const auto found = byCoords_.find(Key(coords));
     return found == byCoords_.end() ? nullptr : &regions_[std::size_t(*found)];
-}
-
-std::optional<WorldBounds> WorldModel::bounds() const
-{
-    if (regions_.empty())
-        return std::nullopt;
-    WorldBounds bounds = WorldBounds::Of(regions_.front().entry.region);
-    for (const Region& region : regions_)
-        bounds.Include(region.entry.region);
-    return bounds;
 }
 
 Legend WorldModel::legend() const

@@ -60,7 +60,7 @@ public:
     const std::vector<Region>& regions() const { return regions_; }
     // The region at these coordinates, or nullptr.
     const Region* regionAt(RegionCoords coords) const;
-    std::optional<WorldBounds> bounds() const;
+    std::optional<WorldBounds> bounds() const { return bounds_; }
     std::size_t loadedCount() const { return loaded_; }
     bool loading() const { return loaded_ < regions_.size() && !cancelled_; }
     // The legend of all loaded regions.
@@ -85,6 +85,7 @@ private:
 
     QString folder_;
     std::vector<Region> regions_;
+    std::optional<WorldBounds> bounds_; // of regions_, taken when the folder is listed
     QHash<quint64, int> byCoords_;
     std::size_t loaded_ = 0;
     QThreadPool pool_;

@@ -47,19 +47,16 @@ std::vector<RegionEntry> FindRegionFiles(const std::string& folder)
     return regions;
 }
 
-void WorldBounds::Include(RegionCoords region)
-{
-    minRx = std::min(minRx, region.rx);
-    maxRx = std::max(maxRx, region.rx);
-    minRy = std::min(minRy, region.ry);
-    maxRy = std::max(maxRy, region.ry);
-}
-
 WorldBounds BoundsOf(std::span<const RegionEntry> regions)
 {
-    WorldBounds bounds = WorldBounds::Of(regions.front().region);
-    for (const RegionEntry& entry : regions)
-        bounds.Include(entry.region);
+    const RegionCoords first = regions.front().region;
+    WorldBounds bounds{first.rx, first.rx, first.ry, first.ry};
+    for (const RegionEntry& entry : regions) {
+        bounds.minRx = std::min(bounds.minRx, entry.region.rx);
+        bounds.maxRx = std::max(bounds.maxRx, entry.region.rx);
+        bounds.minRy = std::min(bounds.minRy, entry.region.ry);
+        bounds.maxRy = std::max(bounds.maxRy, entry.region.ry);
+    }
     return bounds;
 }
 

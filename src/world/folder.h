@@ -25,10 +25,6 @@ std::vector<RegionEntry> FindRegionFiles(const std::string& folder);
 struct WorldBounds {
     std::int32_t minRx = 0, maxRx = 0, minRy = 0, maxRy = 0;
 
-    // The bounds of one region, grown to take in others.
-    static WorldBounds Of(RegionCoords region) { return {region.rx, region.rx, region.ry, region.ry}; }
-    void Include(RegionCoords region);
-
     std::uint64_t Columns() const { return std::uint64_t(std::int64_t{maxRx} - minRx + 1); }
     std::uint64_t Rows() const { return std::uint64_t(std::int64_t{maxRy} - minRy + 1); }
 };
