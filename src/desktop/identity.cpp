@@ -1,18 +1,14 @@
 #include "identity.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 
 namespace zelm::desktop {
-
-QIcon ProgramIcon(const QString& id)
-{
-    return QIcon::fromTheme(id, QIcon(QStringLiteral(":/icons/%1.svg").arg(id)));
-}
 
 void SetDesktopIdentity(const QString& id)
 {
     QGuiApplication::setDesktopFileName(id);
-    QGuiApplication::setWindowIcon(ProgramIcon(id));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(id, QIcon(QStringLiteral(":/icons/%1.svg").arg(id))));
 }
 
 } // namespace zelm::desktop
