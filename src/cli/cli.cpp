@@ -105,25 +105,14 @@ std::string ReadOptions(const Subcommand& command, std::span<const std::string_v
     return {};
 }
 
-} // namespace
-
-int ReportFailure(std::ostream& err, std::string_view message)
-{
-    err << ReportText(message) << '\n';
-    return ExitFailure;
-}
-
-int RunCli(std::span<const std::string_view> args, CliStreams streams)
+// Runs the command `args` names; a failure comes out as the exception that tells it.
+int Dispatch(std::span<const std::string_view> args, CliStreams streams)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        try {
-            OutputBuffer out(streams.out);
-            out.Text() = Usage;
-            out.Flush();
-            return ExitOk;
-        } catch (const OutputFailed& failed) {
-            return ReportFailure(streams.err, failed.what());
-        }
+        OutputBuffer out(streams.out);
+        out.Text() = Usage;
+        out.Flush();
+        return ExitOk;
     }
     for (const Subcommand& command : Subcommands) {
         if (args.empty() || args[0] != command.name)
@@ -135,15 +124,28 @@ int RunCli(std::span<const std::string_view> args, CliStreams streams)
         Invocation call{rest.first(positional), false, false, false, 0, streams};
         if (const std::string problem = ReadOptions(command, rest.subspan(positional), call); !problem.empty())
             return UsageError(streams.err, problem);
-        try {
-            return command.run(call);
-        } catch (const OutputFailed& failed) {
-            return ReportFailure(streams.err, failed.what());
-        } catch (const Failure& failure) {
-            return ReportFailure(streams.err, failure.what());
-        }
+        return command.run(call);
     }
     return UsageError(streams.err);
+}
+
+} // namespace
+
+int ReportFailure(std::ostream& err, std::string_view message)
+{
+    err << ReportText(message) << '\n';
+    return ExitFailure;
+}
+
+int RunCli(std::span<const std::string_view> args, CliStreams streams)
+{
+    try {
+        return Dispatch(args, streams);
+    } catch (const OutputFailed& failed) {
+        return ReportFailure(streams.err, failed.what());
+    } catch (const Failure& failure) {
+        return ReportFailure(streams.err, failure.what());
+    }
 }
 
 } // namespace zelm
