@@ -215,14 +215,21 @@ void WorldView::paintEvent(QPaintEvent*)
     const QPointF low = toBlocks(QPointF(0, height()));
     const QPointF high = toBlocks(QPointF(width(), 0));
     const double tile = Side * scale_;
+    // The widget point of a region's top left corner, or nothing when the region is out of sight.
+    const auto topLeftInView = [&](RegionCoords coords) -> std::optional<QPointF> {
+        const double x0 = double(coords.rx) * Side;
+        const double y0 = double(coords.ry) * Side;
+        if (x0 + Side < low.x() || x0 > high.x() || y0 + Side < low.y() || y0 > high.y())
+            return std::nullopt;
+        return toWidget(QPointF(x0, y0 + Side));
+    };
     const auto& regions = model_.regions();
     for (int i = 0; i < int(regions.size()); ++i) {
         const Region& region = regions[std::size_t(i)];
-        const double x0 = double(region.entry.region.rx) * Side;
-        const double y0 = double(region.entry.region.ry) * Side;
-        if (x0 + Side < low.x() || x0 > high.x() || y0 + Side < low.y() || y0 > high.y())
+        const std::optional<QPointF> topLeft = topLeftInView(region.entry.region);
+        if (!topLeft)
             continue;
-        const QRectF target(toWidget(QPointF(x0, y0 + Side)), QSizeF(tile, tile));
+        const QRectF target(*topLeft, QSizeF(tile, tile));
         if (region.tile.isNull()) {
             painter.fillRect(target, Waiting);
         } else {
@@ -257,13 +264,11 @@ void WorldView::paintEvent(QPaintEvent*)
         font.setBold(true);
         painter.setFont(font);
         for (const Region& region : regions) {
-            const double x0 = double(region.entry.region.rx) * Side;
-            const double y0 = double(region.entry.region.ry) * Side;
-            if (x0 + Side < low.x() || x0 > high.x() || y0 + Side < low.y() || y0 > high.y())
+            const std::optional<QPointF> topLeft = topLeftInView(region.entry.region);
+            if (!topLeft)
                 continue;
-            const QPointF topLeft = toWidget(QPointF(x0, y0 + Side));
             const QString name = QString::fromUtf8(RegionName(region.entry.region));
-            const QRectF label(topLeft + QPointF(6, 4), QSizeF(200, 24));
+            const QRectF label(*topLeft + QPointF(6, 4), QSizeF(200, 24));
             painter.setPen(QColor(0, 0, 0, 160));
             painter.drawText(label.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, name);
             painter.setPen(Qt::white);
