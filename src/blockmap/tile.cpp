@@ -17,11 +17,14 @@ void MarkMissing(RegionTile& tile)
 template <typename Walk> void Draw(RegionTile& tile, Walk&& walk)
 {
     tile.legend = {};
+    tile.index = {};
     tile.outcome = walk([&](const Record& record) {
+        AddToIndex(tile.index, record);
         const BlockClass blockClass = ClassOfKind(record.k0, record.k1);
         ++tile.legend.counts[blockClass];
         tile.pixels[TilePixelOf(record.index)] = ColourOfClass(blockClass);
     });
+    tile.index.outcome = tile.outcome;
     MarkMissing(tile);
 }
 
@@ -41,6 +44,8 @@ void DrawUnreadableRegion(RegionTile& tile)
 {
     tile.legend = {};
     tile.outcome = WalkOutcome{WalkEnd::EndsBefore, 0, 0};
+    tile.index = {};
+    tile.index.outcome = tile.outcome;
     MarkMissing(tile);
 }
 

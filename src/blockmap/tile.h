@@ -6,6 +6,7 @@
 #include "blockmap/palette.h"
 #include "coords/coords.h"
 #include "regionfile/filebytes.h"
+#include "regionfile/sparseindex.h"
 #include "regionfile/walk.h"
 
 #include <array>
@@ -30,6 +31,7 @@ struct RegionTile {
     std::array<std::uint8_t, TileSide * TileSide> pixels{}; // palette indices, row by row from the top
     Legend legend;                                          // the region's blocks by class
     WalkOutcome outcome;                                    // how the walk of its file ended
+    SparseIndex index;                                      // where its columns' records lie
 };
 
 // Draws the region file that `reader` has open into `tile`: one walk, blocks the file does not hold

@@ -161,6 +161,34 @@ std::string SystemErrorText(int error)
     return text;
 }
 
+namespace {
+
+FileStamp StampOf(const struct stat& info)
+{
+    constexpr std::int64_t Billion = 1'000'000'000;
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+        static_cast<std::uint64_t>(info.st_size), std::int64_t{info.st_mtim.tv_sec} * Billion + info.st_mtim.tv_nsec,
+        std::int64_t{info.st_ctim.tv_sec} * Billion + info.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+std::optional<FileStamp> StampOfFile(int fd)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return StampOf(info);
+}
+
+std::optional<FileStamp> StampOfPath(const std::string& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return StampOf(info);
+}
+
 FileDescriptor OpenRegularFile(const std::string& name, std::uint64_t& size)
 {
     // O_NONBLOCK: a FIFO or a device named here must not hang the program.
@@ -234,6 +262,7 @@ void PieceReader::Open(FileDescriptor file, std::string name)
 void PieceReader::Start(FileDescriptor file, std::string name, std::uint64_t size)
 {
     sizeAtOpen_ = size;
+    stampAtOpen_ = StampOfFile(file.Get());
     file_ = std::move(file);
     name_ = std::move(name);
     filled_ = 0;

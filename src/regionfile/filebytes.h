@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,6 +25,23 @@ public:
 private:
     int fd_ = -1;
 };
+
+// What tells one state of a file from another: its device and inode, its size, and its modification
+// and status-change times in nanoseconds. A rewrite that keeps the size and puts back the modification
+// time still changes the status-change time, which no one can set.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of an open file, or of the file `path` names (links followed); nothing when the system
+// cannot tell.
+std::optional<FileStamp> StampOfFile(int fd);
+std::optional<FileStamp> StampOfPath(const std::string& path);
 
 // Opens `name` (relative to the current directory) for reading, without blocking and without any
 // lock, and checks that it is a regular file. Throws Failure
@@ -89,6 +107,8 @@ public:
     std::uint64_t Base() const { return base_; }
     // The file's size when it was opened; the bytes read may differ when it changes meanwhile.
     std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
+    // The file's stamp when it was opened; nothing when the system could not tell.
+    const std::optional<FileStamp>& StampAtOpen() const { return stampAtOpen_; }
     // Once the file is read to its end: empty when it gave as many bytes as its size said at Open,
     // else "The file changed while it was read: it held N bytes, not the M its size said".
     std::string ChangeMessage() const;
@@ -102,6 +122,7 @@ private:
     std::size_t filled_ = 0;
     std::uint64_t base_ = 0;
     std::uint64_t sizeAtOpen_ = 0;
+    std::optional<FileStamp> stampAtOpen_;
     std::uint64_t read_ = 0; // bytes the file gave since Open, kept or skipped
     FileDescriptor file_;
     std::string name_;

@@ -78,6 +78,7 @@ struct WalkOutcome {
     WalkEnd end = WalkEnd::Whole;
     std::int32_t records = 0;     // whole records walked; when fewer than 65536, the first missing block
     std::uint64_t bytesAfter = 0; // bytes after block 65535
+    friend bool operator==(const WalkOutcome&, const WalkOutcome&) = default;
 };
 
 // The outcome of a walk that stopped at `stop` with `left` bytes of data after that point.
