@@ -61,44 +61,6 @@ std::pair<std::string, std::string> SplitPath(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The process's umask, read without changing it where the system allows: setting it and back is a
-// moment in which another thread would create files with the wrong permissions.
-mode_t CurrentUmask()
-{
-    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char status[4096];
-        std::size_t filled = 0;
-        for (;;) {
-            const ssize_t got = ::read(fd, status + filled, sizeof status - 1 - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-            if (filled == sizeof status - 1)
-                break;
-        }
-        ::close(fd);
-        const std::string_view text(status, filled);
-        const std::size_t line = text.find("\nUmask:");
-        if (line != std::string_view::npos) {
-            std::size_t at = line + 7;
-            while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-                ++at;
-            mode_t mask = 0;
-            std::size_t digits = 0;
-            for (; at < text.size() && text[at] >= '0' && text[at] <= '7'; ++at, ++digits)
-                mask = static_cast<mode_t>(mask * 8 + static_cast<mode_t>(text[at] - '0'));
-            if (digits != 0)
-                return mask & 0777;
-        }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
 // Six characters for a temporary name; random where the system gives randomness, varied otherwise.
 std::string RandomSuffix()
 {
@@ -193,7 +155,9 @@ OutputFile::OutputFile(std::string path, bool replace) : path_(std::move(path)),
     const std::string stem = "." + base.substr(0, KeptOfBase) + ".";
     for (int attempt = 0;; ++attempt) {
         std::string name = stem + RandomSuffix();
-        file_ = ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        // Created as any new file is, 0666 less the umask: the picture gets the permissions it would get
+        // if it were written in place, with no need to read the umask.
+        file_ = ::openat(folder_.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (file_ >= 0) {
             temporary_ = std::move(name);
             slot_ = Remember(folder_.Get(), temporary_);
@@ -232,12 +196,26 @@ void OutputFile::Discard() noexcept
     }
 }
 
+void OutputFile::SyncFolder() const noexcept
+{
+    // The rename lives in the folder: sync it too, so that the new name survives a crash. The picture has
+    // its name by now, so this is done as well as the system allows and not reported.
+    const int folder = ::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
 void OutputFile::Commit()
 {
     if (file_ < 0)
         FailWrite(path_, EBADF); // committed already, or a failed commit left nothing to commit
     try {
-        if (::fchmod(file_, 0666 & ~CurrentUmask()) != 0)
+        // The bytes reach the disk before the name does: after a crash the name holds the old picture or
+        // the whole new one, never an empty or partial file. A file system that cannot sync has nothing
+        // to wait for.
+        if (::fsync(file_) != 0 && errno != EINVAL && errno != EROFS)
             FailWrite(path_, errno);
         // Some file systems report a failed write only when the file is closed.
         const int closed = ::close(std::exchange(file_, -1));
@@ -265,6 +243,7 @@ void OutputFile::Commit()
         }
         Forget();
         temporary_.clear();
+        SyncFolder();
     } catch (...) {
         Discard();
         throw;

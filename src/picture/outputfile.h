@@ -28,14 +28,16 @@ public:
     // The final name, as given.
     const std::string& Path() const { return path_; }
 
-    // Gives the file the permissions of any new file and renames it into place: without `replace` a
-    // file that appeared meanwhile is never replaced. Throws Failure "Cannot write file "<full path>".
+    // Syncs the file to disk, renames it into place and syncs the folder, as careful atomic writers do:
+    // without `replace` a file that appeared meanwhile is never replaced. The file has the permissions
+    // of any new file (0666 less the umask). Throws Failure "Cannot write file "<full path>".
     // <description>" or the "already exists" one above; the temporary file is gone then. Call it once,
     // after the writer has put out everything.
     void Commit();
 
 private:
     void Discard() noexcept;
+    void SyncFolder() const noexcept;
     void Forget() noexcept;
 
     std::string path_;
