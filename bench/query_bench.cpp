@@ -2,6 +2,7 @@
 // file's bytes into the process: mapping it populated and touching each record's kind bytes.
 // Prints "median ratio QueryBlock/floor = X" at the end; the goal is X <= 2.5.
 
+#include "coords/regionname.h"
 #include "median_reporter.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"

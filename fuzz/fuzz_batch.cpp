@@ -10,9 +10,9 @@
 
 #include "fuzz_check.h"
 
+#include "base/failure.h"
 #include "cli/cli.h"
 #include "coords/coords.h"
-#include "fieldtext/failure.h"
 
 #include <charconv>
 #include <cstdint>

@@ -5,8 +5,8 @@
 
 #include "fuzz_check.h"
 
+#include "base/failure.h"
 #include "coords/coords.h"
-#include "fieldtext/failure.h"
 #include "fieldtext/fieldtext.h"
 
 #include <cstdint>

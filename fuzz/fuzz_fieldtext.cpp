@@ -6,7 +6,7 @@
 
 #include "fuzz_check.h"
 
-#include "fieldtext/failure.h"
+#include "base/failure.h"
 #include "fieldtext/fieldtext.h"
 
 #include <algorithm>

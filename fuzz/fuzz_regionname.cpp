@@ -10,11 +10,11 @@
 
 #include "fuzz_check.h"
 
+#include "base/failure.h"
 #include "coords/coords.h"
-#include "fieldtext/failure.h"
+#include "coords/regionname.h"
 #include "fieldtext/fieldtext.h"
 #include "world/geometry.h"
-#include "world/regionname.h"
 
 #include <algorithm>
 #include <cstdint>

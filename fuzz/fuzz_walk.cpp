@@ -9,9 +9,9 @@
 
 #include "fuzz_check.h"
 
+#include "base/failure.h"
 #include "blockmap/palette.h"
 #include "blockmap/tile.h"
-#include "fieldtext/failure.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"
 #include "regionfile/walk.h"

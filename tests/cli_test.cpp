@@ -492,6 +492,29 @@ TEST_F(PictureTest, MapNeverReplacesWithoutForceNorLeavesABrokenFile)
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"20_18_conv.dat", "out.png"}));
 }
 
+// map and world never write a picture under a name that may be a region file's, even with --force.
+TEST_F(PictureTest, PicturesNeverTakeARegionFilesName)
+{
+    RegionOf([](int) { return std::pair<std::uint8_t, std::uint8_t>{0x40, 0x00}; }).WriteTo("20_18_conv.dat");
+    const std::vector<std::vector<std::string_view>> calls = {
+        {"map", "20_18", "20_18_conv.dat"},
+        {"map", "20_18", "20_18_conv.dat", "--force"},
+        {"map", "20_18", "21_18_CONV.DAT"},
+        {"world", ".", "20_18_conv.dat", "--force"},
+        {"world", ".", "21_18_CONV.DAT"},
+    };
+    for (const std::vector<std::string_view>& call : calls) {
+        SCOPED_TRACE(std::string(call[0]) + " " + std::string(call[2]) + (call.size() > 3 ? " --force" : ""));
+        const Outcome refused = RunInProcess(call);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err,
+            "Will not write a picture to \"" + (dir.Path() / call[2]).string() + "\": the name of a region file.\n");
+    }
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"20_18_conv.dat"});
+    EXPECT_EQ(std::filesystem::file_size("20_18_conv.dat"), RegionHeaderSize + 65536u * 130u);
+}
+
 TEST_F(PictureTest, WorldPlacesRegionsAndCountsThem)
 {
     std::filesystem::create_directory("world");

@@ -1,8 +1,11 @@
+#include "base/failure.h"
+#include "base/filepath.h"
 #include "coords/coords.h"
-#include "fieldtext/failure.h"
+#include "coords/regionname.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace zelm {
@@ -147,6 +150,79 @@ TEST(PositionAndRegion, RoundTripForTwoDigitRegions)
             const RegionBlock found = PositionToBlock(RegionToCorner(name));
             EXPECT_EQ(found.region, name);
             EXPECT_EQ(found.block, "0");
+        }
+    }
+}
+
+TEST(RegionName, PlainDecimalOnBothSides)
+{
+    const struct {
+        const char* name;
+        std::optional<RegionCoords> region;
+    } rows[] = {
+        {"20_17", RegionCoords{20, 17}},
+        {"100_5", RegionCoords{100, 5}},
+        {"-3_18", RegionCoords{-3, 18}},
+        {"0_-1", RegionCoords{0, -1}},
+        {"2147483647_-2147483648", RegionCoords{2147483647, -2147483648}},
+        {"2147483648_0", std::nullopt}, // beyond 32 bits
+        {"020_17", std::nullopt},       // a leading zero
+        {"-0_1", std::nullopt},
+        {"+1_1", std::nullopt},
+        {"$14_12", std::nullopt},
+        {" 20_17", std::nullopt},
+        {"20_17 ", std::nullopt},
+        {"20__17", std::nullopt},
+        {"20_17_1", std::nullopt},
+        {"20", std::nullopt},
+        {"_17", std::nullopt},
+        {"20_", std::nullopt},
+        {"-_1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ParseRegionName(row.name), row.region);
+        EXPECT_EQ(ParseRegionFileName(std::string(row.name) + "_conv.dat"), row.region);
+        if (row.region) {
+            EXPECT_EQ(RegionName(*row.region), row.name);
+        }
+    }
+    EXPECT_EQ(ParseRegionFileName("20_17_conv.dat.bak"), std::nullopt);
+    EXPECT_EQ(ParseRegionFileName("20_17"), std::nullopt);
+    EXPECT_EQ(RegionFileName({-1, 18}), "-1_18_conv.dat");
+}
+
+// A picture never takes a name that may be a region file's: the last step ending in "_conv.dat", in
+// any mix of cases.
+TEST(RegionName, PicturesNeverTakeARegionFilesName)
+{
+    const struct {
+        const char* path;
+        bool refused;
+    } rows[] = {
+        {"20_18_conv.dat", true},
+        {"new_conv.dat", true},
+        {"X_CONV.DAT", true},
+        {"_Conv.Dat", true},
+        {"_conv.dat", true},
+        {"pictures/../20_18_conv.dat", true},
+        {"map.png", false},
+        {"20_18_conv.dat.png", false},
+        {"conv.dat", false},
+        {"20_18_conv.dat/map.png", false},
+        {"20_18-conv.dat", false},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(NamesRegionFile(row.path), row.refused);
+        const auto refuse = [](std::string_view path) { RefusePictureOverRegionFile(std::string(path)); };
+        if (row.refused) {
+            EXPECT_EQ(FailureOf(refuse, row.path),
+                "Will not write a picture to \"" + FullPathName(row.path) + "\": the name of a region file");
+        } else {
+            EXPECT_NO_THROW(refuse(row.path));
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "fieldtext/failure.h"
+#include "base/failure.h"
 #include "fieldtext/fieldtext.h"
 
 #include <gtest/gtest.h>

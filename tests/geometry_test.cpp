@@ -1,8 +1,8 @@
+#include "base/failure.h"
 #include "coords/coords.h"
-#include "fieldtext/failure.h"
+#include "coords/regionname.h"
 #include "fieldtext/fieldtext.h"
 #include "world/geometry.h"
-#include "world/regionname.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +101,55 @@ TEST(BlockAtWorld, AgreesWithThePositionCommandWhereItsSumsArePlain)
         const BlockPlace place = BlockAtWorld(row.x, row.y);
         EXPECT_EQ(RegionName(place.region), command.region);
         EXPECT_EQ(IntToField(place.Index()), command.block);
+    }
+}
+
+TEST(WorldBlock, OneGridAcrossRegionBorders)
+{
+    constexpr std::int64_t MinGrid = std::int64_t{MinRegion} * 256;
+    constexpr std::int64_t MaxGrid = std::int64_t{MaxRegion} * 256 + 255;
+    const struct {
+        BlockPlace place;
+        WorldBlock block;
+    } rows[] = {
+        {{{0, 0}, 0, 0}, {0, 0}},
+        {{{20, 18}, 0, 0}, {5120, 4608}},
+        {{{20, 17}, 7, 254}, {5127, 4606}},
+        {{{20, 18}, 255, 255}, {5375, 4863}},
+        {{{21, 19}, 0, 0}, {5376, 4864}},
+        {{{-1, -1}, 255, 255}, {-1, -1}},
+        {{{-1, 0}, 0, 0}, {-256, 0}},
+        {{{-2, 3}, 255, 1}, {-257, 769}},
+        {{{MinRegion, MaxRegion}, 0, 255}, {MinGrid, MaxGrid}},
+        {{{MaxRegion, MinRegion}, 255, 0}, {MaxGrid, MinGrid}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.place));
+        EXPECT_EQ(WorldBlock::Of(row.place), row.block);
+        EXPECT_EQ(row.block.Place(), row.place);
+        EXPECT_EQ(row.block.Region(), row.place.region);
+        EXPECT_EQ(WorldBlock::CornerOf(row.place.region),
+            (WorldBlock{row.block.column - row.place.bx, row.block.row - row.place.by}));
+    }
+}
+
+TEST(WorldBlock, BeyondTheGridStandsForItsOutermostBlock)
+{
+    constexpr std::int64_t MinGrid = std::int64_t{MinRegion} * 256;
+    constexpr std::int64_t MaxGrid = std::int64_t{MaxRegion} * 256 + 255;
+    constexpr std::int64_t Huge = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        WorldBlock block;
+        BlockPlace place;
+    } rows[] = {
+        {{MinGrid - 1, MaxGrid + 1}, {{MinRegion, MaxRegion}, 0, 255}},
+        {{-Huge - 1, Huge}, {{MinRegion, MaxRegion}, 0, 255}},
+        {{Huge, 0}, {{MaxRegion, 0}, 255, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.block.column) + "," + std::to_string(row.block.row));
+        EXPECT_EQ(row.block.Place(), row.place);
+        EXPECT_EQ(row.block.Region(), row.place.region);
     }
 }
 

@@ -1,7 +1,7 @@
-#include "fieldtext/failure.h"
+#include "base/failure.h"
+#include "base/filepath.h"
 #include "picture/outputfile.h"
 #include "picture/png.h"
-#include "regionfile/filepath.h"
 #include "support/png_read.h"
 #include "support/region_builder.h"
 
@@ -73,7 +73,7 @@ const std::vector<PaletteColour> ThreeColours = {{10, 20, 30, 255}, {200, 100, 0
 
 std::string AlreadyExists(const fs::path& path)
 {
-    return "The file \"" + FullPathName(path.string()) + "\" already exists; add --force to replace it";
+    return "The file \"" + FullPathName(path.string()) + "\" already exists";
 }
 
 std::string CannotWrite(const fs::path& path, const std::string& description)
@@ -330,6 +330,7 @@ TEST(OutputFile, AnExistingNameIsKeptWithoutReplace)
         const fs::file_status status = fs::symlink_status(path);
 
         EXPECT_EQ(FailureOf([&] { OutputFile(path.string(), false); }), AlreadyExists(path));
+        EXPECT_THROW(OutputFile(path.string(), false), FileExists);
         EXPECT_EQ(NamesIn(dir.Path()), before);
         EXPECT_EQ(fs::symlink_status(path).type(), status.type());
         if (status.type() == fs::file_type::regular) {
@@ -387,19 +388,14 @@ TEST(OutputFile, FoldersAreNeverPictures)
     }
 }
 
-TEST(OutputFile, RegionFilesAreNeverReplaced)
+// Which names pictures may not take is the callers' rule (RefusePictureOverRegionFile); the output
+// file itself only never writes through a link.
+TEST(OutputFile, ReplacingALinkNeverReplacesItsTarget)
 {
     const TempDir dir;
     const fs::path region = dir.Path() / "20_18_conv.dat";
     WriteText(region, "region");
     fs::create_symlink("20_18_conv.dat", dir.Path() / "map.png");
-    for (const char* name : {"20_18_conv.dat", "new_conv.dat", "X_CONV.DAT", "_conv.dat"}) {
-        SCOPED_TRACE(name);
-        const fs::path path = dir.Path() / name;
-        EXPECT_EQ(FailureOf([&] { OutputFile(path.string(), true); }),
-            "Will not write a picture to \"" + FullPathName(path.string()) + "\": the name of a region file");
-    }
-    // Replacing a link replaces the link, never the region file it points to.
     WritePicture(dir.Path() / "map.png", true, 2, 2, ThreeColours);
     EXPECT_EQ(Contents(region), "region");
     EXPECT_FALSE(fs::is_symlink(dir.Path() / "map.png"));

@@ -1,9 +1,9 @@
 // Faults from outside the program: files that change while they are read, rights withheld, odd entries
 // in a folder of regions, a full disk, broken standard streams, and many failures in a row.
 
+#include "base/failure.h"
 #include "blockmap/palette.h"
 #include "cli/cli.h"
-#include "fieldtext/failure.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"
 #include "regionfile/walk.h"

@@ -1,5 +1,6 @@
 // The sample world the program is shown with: its files, the blocks the README walks through, whole
 // and short regions, and terrain that reads as a map.
+#include "coords/regionname.h"
 #include "regionfile/regionfile.h"
 #include "support/region_builder.h"
 

@@ -1,4 +1,4 @@
-#include "fieldtext/failure.h"
+#include "base/failure.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"
 #include "regionfile/walk.h"

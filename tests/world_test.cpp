@@ -1,9 +1,11 @@
+#include "base/failure.h"
+#include "base/filepath.h"
 #include "blockmap/tile.h"
-#include "fieldtext/failure.h"
+#include "coords/regionname.h"
 #include "support/region_builder.h"
 #include "world/draw.h"
 #include "world/folder.h"
-#include "world/regionname.h"
+#include "world/worldpicture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,45 +21,6 @@ namespace {
 
 using fixtures::RegionFileBuilder;
 using fixtures::TempDir;
-
-TEST(RegionName, PlainDecimalOnBothSides)
-{
-    const struct {
-        const char* name;
-        std::optional<RegionCoords> region;
-    } rows[] = {
-        {"20_17", RegionCoords{20, 17}},
-        {"100_5", RegionCoords{100, 5}},
-        {"-3_18", RegionCoords{-3, 18}},
-        {"0_-1", RegionCoords{0, -1}},
-        {"2147483647_-2147483648", RegionCoords{2147483647, -2147483648}},
-        {"2147483648_0", std::nullopt}, // beyond 32 bits
-        {"020_17", std::nullopt},       // a leading zero
-        {"-0_1", std::nullopt},
-        {"+1_1", std::nullopt},
-        {"$14_12", std::nullopt},
-        {" 20_17", std::nullopt},
-        {"20_17 ", std::nullopt},
-        {"20__17", std::nullopt},
-        {"20_17_1", std::nullopt},
-        {"20", std::nullopt},
-        {"_17", std::nullopt},
-        {"20_", std::nullopt},
-        {"-_1", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(ParseRegionName(row.name), row.region);
-        EXPECT_EQ(ParseRegionFileName(std::string(row.name) + "_conv.dat"), row.region);
-        if (row.region) {
-            EXPECT_EQ(RegionName(*row.region), row.name);
-        }
-    }
-    EXPECT_EQ(ParseRegionFileName("20_17_conv.dat.bak"), std::nullopt);
-    EXPECT_EQ(ParseRegionFileName("20_17"), std::nullopt);
-    EXPECT_EQ(RegionFileName({-1, 18}), "-1_18_conv.dat");
-}
 
 TEST(FindRegionFiles, TakesRegionNamesOnlyInDrawingOrder)
 {
@@ -100,6 +63,34 @@ TEST(WorldPicture, SizeAndLimits)
             "The world picture would be 4398046511104 x 1024 pixels, too large to write "
             "(at most 1000000 pixels a side and 2147483648 pixels in all)");
     }
+}
+
+// The viewer's Export Picture and zelm-cli world both write through here: a name that may be a region
+// file's is refused before anything is read or created, whether or not the picture may replace a file.
+TEST(WorldPicture, NeverTakesARegionFilesName)
+{
+    TempDir dir;
+    const std::filesystem::path region = dir.Path() / "20_18_conv.dat";
+    RegionFileBuilder().Records(3, 0x40, 0x00).WriteTo(region);
+    const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
+    for (const char* name : {"20_18_conv.dat", "21_18_CONV.DAT"}) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (replace ? " replaced" : ""));
+            const std::string path = (dir.Path() / name).string();
+            try {
+                WriteWorldPicture(regions, path, replace, WorldDrawing{});
+                ADD_FAILURE() << "written";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.what(),
+                    "Will not write a picture to \"" + FullPathName(path) + "\": the name of a region file");
+            }
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"20_18_conv.dat"});
+    EXPECT_EQ(std::filesystem::file_size(region), RegionHeaderSize + 3 * 130);
 }
 
 // Regions with negative numbers, a gap between them and a row without regions, drawn with a pool and

@@ -7,6 +7,7 @@
 // by class, one class per length; the ramp gives two neighbouring lengths one colour, so that the whole
 // palette, with a transparent entry for places without a region, fits an indexed PNG.
 
+#include "base/colour.h"
 #include "regionfile/regionfile.h"
 
 #include <array>
@@ -15,11 +16,6 @@
 #include <string>
 
 namespace zelm {
-
-struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
-    friend bool operator==(const Rgba&, const Rgba&) = default;
-};
 
 // Legend classes: 0 "0000", 1 "4000", 2 + K0 a record of another kind (length 130 + 2 * K0),
 // MissingClass a block the file does not hold.

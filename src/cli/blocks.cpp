@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "coords/regionname.h"
 #include "fieldtext/fieldtext.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"

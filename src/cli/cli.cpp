@@ -1,9 +1,10 @@
 #include "cli/cli.h"
 
+#include "base/failure.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "fieldtext/failure.h"
 #include "fieldtext/fieldtext.h"
+#include "picture/outputfile.h"
 
 #include <array>
 #include <ostream>
@@ -143,6 +144,8 @@ int RunCli(std::span<const std::string_view> args, CliStreams streams)
         return Dispatch(args, streams);
     } catch (const OutputFailed& failed) {
         return ReportFailure(streams.err, failed.what());
+    } catch (const FileExists& exists) {
+        return ReportFailure(streams.err, std::string(exists.what()) + "; add --force to replace it");
     } catch (const Failure& failure) {
         return ReportFailure(streams.err, failure.what());
     }

@@ -1,15 +1,15 @@
 // map and world: pictures of a region and of a folder of regions, written as palette PNGs.
 
+#include "base/failure.h"
+#include "base/filepath.h"
 #include "blockmap/palette.h"
 #include "blockmap/tile.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "fieldtext/failure.h"
+#include "coords/regionname.h"
 #include "picture/outputfile.h"
 #include "picture/png.h"
 #include "regionfile/filebytes.h"
-#include "regionfile/filepath.h"
-#include "regionfile/regionfile.h"
 #include "world/draw.h"
 #include "world/folder.h"
 #include "world/worldpicture.h"
@@ -93,6 +93,7 @@ int RunMap(const Invocation& call)
     const std::size_t scale = ScaleOf(call, DefaultMapScale);
     PieceReader reader;
     reader.Open(std::string(call.positional[0]) + std::string(RegionFileSuffix));
+    RefusePictureOverRegionFile(std::string(call.positional[1]));
     OutputFile file(std::string(call.positional[1]), call.force);
 
     const auto tile = std::make_unique<RegionTile>();

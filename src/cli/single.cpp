@@ -1,10 +1,10 @@
 // query, position and region: one result line each, or for position and region one line per line of
 // stdin when no text is given.
 
+#include "base/failure.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "coords/coords.h"
-#include "fieldtext/failure.h"
 #include "fieldtext/fieldtext.h"
 #include "regionfile/regionfile.h"
 

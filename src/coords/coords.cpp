@@ -1,5 +1,6 @@
 #include "coords/coords.h"
 
+#include "coords/regionname.h"
 #include "fieldtext/fieldtext.h"
 
 #include <cstdint>
@@ -44,7 +45,7 @@ RegionBlock PositionToBlock(std::string_view position)
     const std::int32_t ry = ay / RegionUnits;
     const std::int32_t bx = ax % RegionUnits / BlockUnits;
     const std::int32_t by = ay % RegionUnits / BlockUnits;
-    return {IntToField(rx) + "_" + IntToField(ry), IntToField(bx * BlocksPerSide + by)};
+    return {RegionName({rx, ry}), IntToField(bx * BlocksPerSide + by)};
 }
 
 std::string RegionToCorner(std::string_view region)

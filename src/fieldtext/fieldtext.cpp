@@ -1,6 +1,6 @@
 #include "fieldtext/fieldtext.h"
 
-#include "fieldtext/failure.h"
+#include "base/failure.h"
 
 #include <array>
 

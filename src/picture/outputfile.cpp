@@ -1,8 +1,7 @@
 #include "picture/outputfile.h"
 
-#include "fieldtext/failure.h"
-#include "regionfile/filepath.h"
-#include "regionfile/regionfile.h"
+#include "base/failure.h"
+#include "base/filepath.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -28,28 +27,12 @@ namespace {
 
 [[noreturn]] void FailWrite(const std::string& path, int error)
 {
-    throw Failure("Cannot write file \"" + FullPathName(path) + "\". " + SystemErrorText(error));
+    FailFile("Cannot write", path, SystemErrorText(error));
 }
 
 [[noreturn]] void FailExists(const std::string& path)
 {
-    throw Failure("The file \"" + FullPathName(path) + "\" already exists; add --force to replace it");
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end)
-{
-    if (text.size() < end.size())
-        return false;
-    text.remove_prefix(text.size() - end.size());
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        const auto a = static_cast<unsigned char>(text[i]);
-        const auto b = static_cast<unsigned char>(end[i]);
-        const auto lowerA = a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a;
-        const auto lowerB = b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b;
-        if (lowerA != lowerB)
-            return false;
-    }
-    return true;
+    throw FileExists("The file \"" + FullPathName(path) + "\" already exists");
 }
 
 // The folder part and the last step of `path`; the folder is "." for a bare name.
@@ -129,8 +112,6 @@ void RemoveTemporaryFilesNow() noexcept
 OutputFile::OutputFile(std::string path, bool replace) : path_(std::move(path)), replace_(replace)
 {
     auto [folder, base] = SplitPath(path_);
-    if (EndsWithIgnoringCase(base, RegionFileSuffix))
-        throw Failure("Will not write a picture to \"" + FullPathName(path_) + "\": the name of a region file");
     if (path_.empty())
         FailWrite(path_, ENOENT);
     // "pictures/" or "a/.." name folders, whatever is on disk.

@@ -2,21 +2,28 @@
 // A file written beside its final place and renamed into place only once it is complete, so that
 // nothing half-written ever carries the file's name.
 
-#include "regionfile/filebytes.h"
+#include "base/failure.h"
+#include "base/filedescriptor.h"
 
 #include <string>
 
 namespace zelm {
 
+// The failure of an output whose name is taken: "The file "<full path>" already exists". A program
+// words its own advice after it (the command line names its --force).
+class FileExists : public Failure {
+public:
+    using Failure::Failure;
+};
+
 class OutputFile {
 public:
     // Checks `path` and creates the temporary file in its folder. Throws Failure:
-    //   "Will not write a picture to "<full path>": the name of a region file"   a name ending in _conv.dat
-    //   "Cannot write file "<full path>". Is a directory"                       whatever `replace` says
-    //   "The file "<full path>" already exists; add --force to replace it"     without `replace`; any kind
-    //                                                                          of file, a dangling link too
-    //   "Cannot write file "<full path>". <system description>"                 missing folder, no rights, ...
-    // Nothing is created when it throws.
+    //   "Cannot write file "<full path>". Is a directory"          whatever `replace` says
+    //   FileExists "The file "<full path>" already exists"         without `replace`; any kind of file,
+    //                                                              a dangling link too
+    //   "Cannot write file "<full path>". <system description>"    missing folder, no rights, ...
+    // Nothing is created when it throws. Which names a program refuses to write is its callers' rule.
     OutputFile(std::string path, bool replace);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -31,7 +38,7 @@ public:
     // Syncs the file to disk, renames it into place and syncs the folder, as careful atomic writers do:
     // without `replace` a file that appeared meanwhile is never replaced. The file has the permissions
     // of any new file (0666 less the umask). Throws Failure "Cannot write file "<full path>".
-    // <description>" or the "already exists" one above; the temporary file is gone then. Call it once,
+    // <description>" or FileExists as above; the temporary file is gone then. Call it once,
     // after the writer has put out everything.
     void Commit();
 

@@ -1,8 +1,7 @@
 #include "picture/png.h"
 
-#include "fieldtext/failure.h"
-#include "regionfile/filebytes.h"
-#include "regionfile/filepath.h"
+#include "base/failure.h"
+#include "base/filedescriptor.h"
 
 #include <png.h>
 #include <unistd.h>
@@ -253,7 +252,7 @@ void PngWriter::Finish()
 void PngWriter::Fail(const std::string& description)
 {
     broken_ = true;
-    throw Failure("Cannot write file \"" + FullPathName(file_.Path()) + "\". " + description);
+    FailFile("Cannot write", file_.Path(), description);
 }
 
 void PngWriter::FailFromLibrary()

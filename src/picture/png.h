@@ -1,7 +1,7 @@
 #pragma once
 // Palette PNG pictures written row by row, so that a picture of any size is never held whole.
 
-#include "blockmap/palette.h"
+#include "base/colour.h"
 #include "picture/outputfile.h"
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 #include "regionfile/filebytes.h"
 
-#include "fieldtext/failure.h"
-#include "regionfile/filepath.h"
+#include "base/failure.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,23 +12,12 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <utility>
 
 namespace zelm {
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-[[noreturn]] void Fail(const char* what, const std::string& name, const std::string& description)
-{
-    std::string message = what;
-    message += " \"";
-    message += FullPathName(name);
-    message += "\". ";
-    message += description;
-    throw Failure(message);
-}
 
 std::size_t PhysicalMemory()
 {
@@ -62,26 +50,6 @@ bool HugePagesOn()
 }
 
 } // namespace
-
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1))
-{
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
@@ -153,56 +121,20 @@ FileBytes FileBytes::Allocate(std::size_t size)
     return bytes;
 }
 
-std::string SystemErrorText(int error)
-{
-    std::string text = std::system_category().message(error);
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
-        text.pop_back();
-    return text;
-}
-
-namespace {
-
-FileStamp StampOf(const struct stat& info)
-{
-    constexpr std::int64_t Billion = 1'000'000'000;
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-        static_cast<std::uint64_t>(info.st_size), std::int64_t{info.st_mtim.tv_sec} * Billion + info.st_mtim.tv_nsec,
-        std::int64_t{info.st_ctim.tv_sec} * Billion + info.st_ctim.tv_nsec};
-}
-
-} // namespace
-
-std::optional<FileStamp> StampOfFile(int fd)
-{
-    struct stat info { };
-    if (::fstat(fd, &info) != 0)
-        return std::nullopt;
-    return StampOf(info);
-}
-
-std::optional<FileStamp> StampOfPath(const std::string& path)
-{
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return StampOf(info);
-}
-
 FileDescriptor OpenRegularFile(const std::string& name, std::uint64_t& size)
 {
     // O_NONBLOCK: a FIFO or a device named here must not hang the program.
     FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0)
-        Fail("Cannot open file", name, SystemErrorText(errno));
+        FailFile("Cannot open", name, SystemErrorText(errno));
 
     struct stat info { };
     if (::fstat(file.Get(), &info) != 0)
-        Fail("Cannot open file", name, SystemErrorText(errno));
+        FailFile("Cannot open", name, SystemErrorText(errno));
     if (S_ISDIR(info.st_mode))
-        Fail("Cannot open file", name, SystemErrorText(EISDIR));
+        FailFile("Cannot open", name, SystemErrorText(EISDIR));
     if (!S_ISREG(info.st_mode))
-        Fail("Cannot open file", name, "Not a regular file");
+        FailFile("Cannot open", name, "Not a regular file");
     size = static_cast<std::uint64_t>(info.st_size);
     return file;
 }
@@ -212,13 +144,13 @@ FileBytes ReadWholeFile(const std::string& name)
     std::uint64_t fileSize = 0;
     const FileDescriptor file = OpenRegularFile(name, fileSize);
     if (fileSize > PhysicalMemory())
-        Fail("Cannot read file", name, "The file is too large to hold in memory");
+        FailFile("Cannot read", name, "The file is too large to hold in memory");
     const auto size = static_cast<std::size_t>(fileSize);
     FileBytes bytes;
     try {
         bytes = FileBytes::Allocate(size);
     } catch (const std::bad_alloc&) {
-        Fail("Cannot read file", name, "The file is too large to hold in memory");
+        FailFile("Cannot read", name, "The file is too large to hold in memory");
     }
 
     // One read normally delivers it all; go on only where the system hands it over in parts.
@@ -229,10 +161,10 @@ FileBytes ReadWholeFile(const std::string& name)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            Fail("Cannot read file", name, SystemErrorText(errno));
+            FailFile("Cannot read", name, SystemErrorText(errno));
         }
         if (got == 0)
-            Fail("Cannot read file", name,
+            FailFile("Cannot read", name,
                 "It ended after " + std::to_string(done) + " of its " + std::to_string(size) + " bytes");
         done += static_cast<std::size_t>(got);
     }
@@ -287,7 +219,7 @@ std::size_t PieceReader::Read(std::uint8_t* into, std::size_t count)
             return static_cast<std::size_t>(got);
         }
         if (errno != EINTR)
-            Fail("Cannot read file", name_, SystemErrorText(errno));
+            FailFile("Cannot read", name_, SystemErrorText(errno));
     }
 }
 

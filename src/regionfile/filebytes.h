@@ -1,6 +1,8 @@
 #pragma once
 // The whole content of a file, read at once into a buffer of its own.
 
+#include "base/filedescriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,39 +11,6 @@
 #include <string>
 
 namespace zelm {
-
-// Owns an open file descriptor and closes it on every way out.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) { }
-    FileDescriptor(FileDescriptor&& other) noexcept;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor();
-    int Get() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
-
-// What tells one state of a file from another: its device and inode, its size, and its modification
-// and status-change times in nanoseconds. A rewrite that keeps the size and puts back the modification
-// time still changes the status-change time, which no one can set.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-// The stamp of an open file, or of the file `path` names (links followed); nothing when the system
-// cannot tell.
-std::optional<FileStamp> StampOfFile(int fd);
-std::optional<FileStamp> StampOfPath(const std::string& path);
 
 // Opens `name` (relative to the current directory) for reading, without blocking and without any
 // lock, and checks that it is a regular file. Throws Failure
@@ -127,8 +96,5 @@ private:
     FileDescriptor file_;
     std::string name_;
 };
-
-// A system error description as messages show it: trailing blanks, control characters and periods cut.
-std::string SystemErrorText(int error);
 
 } // namespace zelm

@@ -1,6 +1,7 @@
 #include "regionfile/regionfile.h"
 
-#include "fieldtext/failure.h"
+#include "base/failure.h"
+#include "coords/regionname.h"
 #include "fieldtext/fieldtext.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/walk.h"

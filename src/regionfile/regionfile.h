@@ -12,7 +12,6 @@
 namespace zelm {
 
 inline constexpr std::size_t RegionHeaderSize = 18;
-inline constexpr std::string_view RegionFileSuffix = "_conv.dat";
 
 // Where a record lies in the file's bytes. An empty location has length 0.
 struct BlockLocation {

@@ -1,7 +1,7 @@
 #include "world/draw.h"
 
+#include "base/failure.h"
 #include "blockmap/tile.h"
-#include "fieldtext/failure.h"
 #include "regionfile/filebytes.h"
 
 #include <algorithm>

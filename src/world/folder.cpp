@@ -1,8 +1,7 @@
 #include "world/folder.h"
 
-#include "fieldtext/failure.h"
-#include "regionfile/filebytes.h"
-#include "regionfile/filepath.h"
+#include "base/failure.h"
+#include "base/filedescriptor.h"
 
 #include <dirent.h>
 
@@ -19,7 +18,7 @@ struct CloseDir {
 
 [[noreturn]] void CannotList(const std::string& folder, int error)
 {
-    throw Failure("Cannot open folder \"" + FullPathName(folder) + "\". " + SystemErrorText(error));
+    FailFolder("Cannot open", folder, SystemErrorText(error));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The regions of a folder of region files and where they lie in the world.
 
-#include "world/regionname.h"
+#include "coords/regionname.h"
 
 #include <cstdint>
 #include <span>

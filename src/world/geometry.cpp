@@ -1,7 +1,7 @@
 #include "world/geometry.h"
 
+#include "base/failure.h"
 #include "coords/coords.h"
-#include "fieldtext/failure.h"
 #include "fieldtext/fieldtext.h"
 
 #include <algorithm>
@@ -13,10 +13,9 @@ namespace {
 
 constexpr std::int32_t MaxBlockIndex = BlocksPerSide * BlocksPerSide - 1;
 
-// Blocks are numbered along each axis as one line: region * 256 + column. These are the ends of
-// that line for 32-bit region numbers.
-constexpr std::int64_t FirstLineBlock = std::int64_t{std::numeric_limits<std::int32_t>::min()} * BlocksPerSide;
-constexpr std::int64_t LastLineBlock =
+// The ends of the grid of blocks along either axis, for 32-bit region numbers.
+constexpr std::int64_t FirstGridBlock = std::int64_t{std::numeric_limits<std::int32_t>::min()} * BlocksPerSide;
+constexpr std::int64_t LastGridBlock =
     std::int64_t{std::numeric_limits<std::int32_t>::max()} * BlocksPerSide + (BlocksPerSide - 1);
 
 // a / b rounded toward minus infinity, for b > 0.
@@ -31,24 +30,19 @@ struct AxisPlace {
     int block;
 };
 
-// The region and column (or row) of a block on the line, clamped to the line's ends.
-AxisPlace FromLine(std::int64_t line)
+// The region and column (or row) of a grid column (or row), clamped to the grid's ends.
+AxisPlace OnAxis(std::int64_t grid)
 {
-    line = std::clamp(line, FirstLineBlock, LastLineBlock);
-    const std::int64_t region = FloorDiv(line, BlocksPerSide);
-    return {static_cast<std::int32_t>(region), static_cast<int>(line - region * BlocksPerSide)};
+    grid = std::clamp(grid, FirstGridBlock, LastGridBlock);
+    const std::int64_t region = FloorDiv(grid, BlocksPerSide);
+    return {static_cast<std::int32_t>(region), static_cast<int>(grid - region * BlocksPerSide)};
 }
 
-// The line block holding coordinate `unit` of an axis whose origin lies in region `originRegion`.
-// |unit| / 128 stays far below 2^63, so no input overflows.
-std::int64_t LineAtUnit(std::int64_t unit, std::int32_t originRegion)
+// The grid column (or row) holding coordinate `unit` of an axis whose origin lies in region
+// `originRegion`. |unit| / 128 stays far below 2^63, so no input overflows.
+std::int64_t GridAtUnit(std::int64_t unit, std::int32_t originRegion)
 {
     return FloorDiv(unit, BlockUnits) + std::int64_t{originRegion} * BlocksPerSide;
-}
-
-std::int64_t StepLine(std::int32_t region, int block, int delta)
-{
-    return std::int64_t{region} * BlocksPerSide + block + delta;
 }
 
 bool IsBlank(char c)
@@ -97,25 +91,32 @@ GoToTarget RegionGoTo(const NameAndIndex& parts)
 
 } // namespace
 
+BlockPlace WorldBlock::Place() const
+{
+    const AxisPlace x = OnAxis(column);
+    const AxisPlace y = OnAxis(row);
+    return {{x.region, y.region}, x.block, y.block};
+}
+
 BlockPlace BlockAtWorld(std::int64_t x, std::int64_t y)
 {
-    const AxisPlace column = FromLine(LineAtUnit(x, OriginRegionX));
-    const AxisPlace row = FromLine(LineAtUnit(y, OriginRegionY));
-    return {{column.region, row.region}, column.block, row.block};
+    return WorldBlock{GridAtUnit(x, OriginRegionX), GridAtUnit(y, OriginRegionY)}.Place();
 }
 
 WorldRect BlockRect(const BlockPlace& place)
 {
-    const std::int64_t x0 = RegionX0(place.region.rx) + std::int64_t{place.bx} * BlockUnits;
-    const std::int64_t y0 = RegionY0(place.region.ry) + std::int64_t{place.by} * BlockUnits;
+    // World units count from the corner of the origin region.
+    const WorldBlock block = WorldBlock::Of(place);
+    const WorldBlock origin = WorldBlock::CornerOf({OriginRegionX, OriginRegionY});
+    const std::int64_t x0 = (block.column - origin.column) * BlockUnits;
+    const std::int64_t y0 = (block.row - origin.row) * BlockUnits;
     return {x0, y0, x0 + BlockUnits - 1, y0 + BlockUnits - 1};
 }
 
 BlockPlace Step(const BlockPlace& place, int dx, int dy)
 {
-    const AxisPlace column = FromLine(StepLine(place.region.rx, place.bx, dx));
-    const AxisPlace row = FromLine(StepLine(place.region.ry, place.by, dy));
-    return {{column.region, row.region}, column.block, row.block};
+    const WorldBlock block = WorldBlock::Of(place);
+    return WorldBlock{block.column + dx, block.row + dy}.Place();
 }
 
 GoToTarget ParseGoTo(std::string_view text)

@@ -5,7 +5,7 @@
 // 19, column 255.
 
 #include "coords/coords.h"
-#include "world/regionname.h"
+#include "coords/regionname.h"
 
 #include <cstdint>
 #include <string_view>
@@ -20,6 +20,30 @@ struct BlockPlace {
     // The block index the region file and the commands use.
     int Index() const { return bx * BlocksPerSide + by; }
     friend bool operator==(const BlockPlace&, const BlockPlace&) = default;
+};
+
+// A block's place on the world's one grid of blocks: column rx * 256 + bx grows with x and row
+// ry * 256 + by with y, so that neighbouring blocks differ by one across region borders too. In 64
+// bits every block of every 32-bit region has its place: columns and rows run from -2^31 * 256 to
+// (2^31 - 1) * 256 + 255.
+struct WorldBlock {
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+
+    static constexpr WorldBlock Of(const BlockPlace& place)
+    {
+        return {std::int64_t{place.region.rx} * BlocksPerSide + place.bx,
+            std::int64_t{place.region.ry} * BlocksPerSide + place.by};
+    }
+    // The block at column 0, row 0 of `region`.
+    static constexpr WorldBlock CornerOf(RegionCoords region) { return Of({region, 0, 0}); }
+
+    // The region and the block it stands for; a place beyond the grid's ends stands for the outermost
+    // block on that side.
+    RegionCoords Region() const { return Place().region; }
+    BlockPlace Place() const;
+
+    friend bool operator==(const WorldBlock&, const WorldBlock&) = default;
 };
 
 // World units covered, bounds included.

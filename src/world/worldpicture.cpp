@@ -1,5 +1,6 @@
 #include "world/worldpicture.h"
 
+#include "coords/regionname.h"
 #include "picture/outputfile.h"
 #include "picture/png.h"
 
@@ -10,6 +11,7 @@ Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string
 {
     const PictureSize size = WorldPictureSize(BoundsOf(regions), drawing.scale);
     CheckPictureSize(size);
+    RefusePictureOverRegionFile(path);
     OutputFile file(path, replace);
     PngWriter png(file, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height), Palette());
     drawing.row = [&](std::span<const std::uint8_t> row, bool repeated) {

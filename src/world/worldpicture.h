@@ -14,7 +14,8 @@ namespace zelm {
 // The palette PNG of `regions` (non-empty, sorted as FindRegionFiles sorts them) at `path`, drawn as
 // DrawWorld draws it with `drawing`'s scale, threads, warnings and progress (its row callback is not
 // used). Written through a temporary file renamed into place; an existing file is replaced only when
-// `replace`. Throws Failure when the picture would be too large, cannot be written, or exists.
+// `replace`. Throws Failure when the picture would be too large, its name is a region file's
+// (RefusePictureOverRegionFile), it cannot be written, or it exists (FileExists).
 // Returns the legend over all regions. `beforeCommit`, when given, gets the legend once the picture is
 // written and before it takes its name: a failure thrown there leaves no picture behind.
 Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,

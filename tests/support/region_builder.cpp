@@ -1,6 +1,8 @@
 #include "support/region_builder.h"
 
+#include "coords/regionname.h"
 #include "regionfile/regionfile.h"
+#include "world/geometry.h"
 
 #include <unistd.h>
 
@@ -93,9 +95,9 @@ CurrentDirectory::~CurrentDirectory()
 
 namespace {
 
-// The sample world: regions rx 19..22 by ry 16..18. World block coordinates run over all of it,
-// gx = (rx - 19) * 256 + bx to the right and gy = (ry - 16) * 256 + by upward, so that the terrain
-// goes on across region borders.
+// The sample world: regions rx 19..22 by ry 16..18. Its block coordinates gx, gy run over all of it
+// from the first block of region 19_16 (WorldBlock's grid, moved), so that the terrain goes on across
+// region borders.
 constexpr int FirstRx = 19;
 constexpr int LastRx = 22;
 constexpr int FirstRy = 16;
@@ -219,15 +221,16 @@ void WriteSampleRegions(const std::filesystem::path& directory)
 {
     std::filesystem::create_directories(directory);
     std::vector<Kind> kinds(65536);
+    const WorldBlock first = WorldBlock::CornerOf({FirstRx, FirstRy});
     for (int ry = FirstRy; ry <= LastRy; ++ry) {
         for (int rx = FirstRx; rx <= LastRx; ++rx) {
             const bool stopsEarly = rx == ShortRx && ry == ShortRy;
             const std::size_t count = stopsEarly ? ShortStopBlock + 1 : kinds.size();
             std::size_t bytes = 0;
             for (std::size_t i = 0; i < count; ++i) {
-                const auto bx = static_cast<std::int64_t>(i / 256);
-                const auto by = static_cast<std::int64_t>(i % 256);
-                kinds[i] = KindAt((rx - FirstRx) * 256 + bx, (ry - FirstRy) * 256 + by);
+                const WorldBlock at = WorldBlock::Of(
+                    {{rx, ry}, static_cast<int>(i / BlocksPerSide), static_cast<int>(i % BlocksPerSide)});
+                kinds[i] = KindAt(at.column - first.column, at.row - first.row);
                 bytes += RecordLength(kinds[i].k0, kinds[i].k1);
             }
             RegionFileBuilder builder;
@@ -236,8 +239,7 @@ void WriteSampleRegions(const std::filesystem::path& directory)
                 builder.Record(kinds[i].k0, kinds[i].k1);
             if (stopsEarly) // the file ends in the middle of the last record
                 builder.Cut(RecordLength(kinds[count - 1].k0, kinds[count - 1].k1) / 2);
-            const std::string name = std::to_string(rx) + "_" + std::to_string(ry) + std::string(RegionFileSuffix);
-            builder.WriteTo(directory / name);
+            builder.WriteTo(directory / RegionFileName({rx, ry}));
         }
     }
 }

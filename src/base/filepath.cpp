@@ -1,4 +1,4 @@
-#include "regionfile/filepath.h"
+#include "base/filepath.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "world/regionname.h"
+#include "coords/regionname.h"
 
-#include "fieldtext/failure.h"
+#include "base/failure.h"
+#include "base/filepath.h"
 #include "fieldtext/fieldtext.h"
-#include "regionfile/regionfile.h"
 
 #include <algorithm>
 
@@ -36,6 +36,11 @@ std::optional<std::int32_t> PlainInt(std::string_view text)
     }
 }
 
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 } // namespace
 
 std::optional<RegionCoords> ParseRegionName(std::string_view name)
@@ -67,6 +72,21 @@ std::string RegionName(RegionCoords region)
 std::string RegionFileName(RegionCoords region)
 {
     return RegionName(region) + std::string(RegionFileSuffix);
+}
+
+bool NamesRegionFile(std::string_view path)
+{
+    // The suffix holds no "/": the last step ends in it exactly when the whole path does.
+    if (path.size() < RegionFileSuffix.size())
+        return false;
+    return std::equal(RegionFileSuffix.begin(), RegionFileSuffix.end(), path.end() - RegionFileSuffix.size(),
+        [](char rule, char name) { return rule == LowerAscii(name); });
+}
+
+void RefusePictureOverRegionFile(const std::string& path)
+{
+    if (NamesRegionFile(path))
+        throw Failure("Will not write a picture to \"" + FullPathName(path) + "\": the name of a region file");
 }
 
 } // namespace zelm
