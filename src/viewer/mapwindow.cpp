@@ -25,17 +25,16 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 namespace zelm::viewer {
@@ -374,8 +373,9 @@ void MapWindow::exportPicture(const QString& path, bool replace)
             outcome = MapWindow::tr("Export cancelled: nothing was written");
         } catch (const Failure& failure) {
             outcome = QString::fromUtf8(ReportText(failure.what()));
-        } catch (const std::bad_alloc&) {
-            outcome = QString::fromUtf8(ReportText("Not enough memory to export the picture"));
+        } catch (const std::exception& error) {
+            // Out of memory or threads: the export fails, the viewer goes on.
+            outcome = MapWindow::tr("The picture could not be exported: %1").arg(QString::fromLocal8Bit(error.what()));
         }
         // Dropped with the window when it is closing: it waits for this thread, then goes.
         QMetaObject::invokeMethod(

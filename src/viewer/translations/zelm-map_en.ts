@@ -57,72 +57,72 @@
 <context>
     <name>zelm::viewer::MapWindow</name>
     <message>
-        <location filename="../mapwindow.cpp" line="79"/>
+        <location filename="../mapwindow.cpp" line="78"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="80"/>
+        <location filename="../mapwindow.cpp" line="79"/>
         <source>Cancel Export</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="83"/>
+        <location filename="../mapwindow.cpp" line="82"/>
         <source>Zelm Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="92"/>
+        <location filename="../mapwindow.cpp" line="91"/>
         <source>x,y or region and block, e.g. 1000,-200 or 20_17 2046</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="96"/>
+        <location filename="../mapwindow.cpp" line="95"/>
         <source>Go to:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="115"/>
+        <location filename="../mapwindow.cpp" line="114"/>
         <source>Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="119"/>
+        <location filename="../mapwindow.cpp" line="118"/>
         <source>Legend</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="122"/>
+        <location filename="../mapwindow.cpp" line="121"/>
         <source>Class</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="122"/>
+        <location filename="../mapwindow.cpp" line="121"/>
         <source>Blocks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="155"/>
+        <location filename="../mapwindow.cpp" line="154"/>
         <source>Cancelling the export…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="161"/>
+        <location filename="../mapwindow.cpp" line="160"/>
         <source>Loading stopped: %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="167"/>
+        <location filename="../mapwindow.cpp" line="166"/>
         <source>%1 — Zelm Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="179"/>
+        <location filename="../mapwindow.cpp" line="178"/>
         <source>Loading %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location filename="../mapwindow.cpp" line="179"/>
+        <location filename="../mapwindow.cpp" line="178"/>
         <source>%n region(s)</source>
         <translation>
             <numerusform>%n region</numerusform>
@@ -130,129 +130,134 @@
         </translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="242"/>
+        <location filename="../mapwindow.cpp" line="241"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="243"/>
+        <location filename="../mapwindow.cpp" line="242"/>
         <source>&amp;Open Folder…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="245"/>
+        <location filename="../mapwindow.cpp" line="244"/>
         <source>Open &amp;Recent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="247"/>
+        <location filename="../mapwindow.cpp" line="246"/>
         <source>&amp;Reload</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="253"/>
+        <location filename="../mapwindow.cpp" line="252"/>
         <source>&amp;Export Picture…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="255"/>
+        <location filename="../mapwindow.cpp" line="254"/>
         <source>&amp;Quit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="258"/>
+        <location filename="../mapwindow.cpp" line="257"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="259"/>
+        <location filename="../mapwindow.cpp" line="258"/>
         <source>&amp;Copy Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="261"/>
+        <location filename="../mapwindow.cpp" line="260"/>
         <source>Copy &amp;As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="262"/>
+        <location filename="../mapwindow.cpp" line="261"/>
         <source>&amp;C Array</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="263"/>
+        <location filename="../mapwindow.cpp" line="262"/>
         <source>&amp;Python Bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="264"/>
+        <location filename="../mapwindow.cpp" line="263"/>
         <source>&amp;Base64</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="266"/>
+        <location filename="../mapwindow.cpp" line="265"/>
         <source>&amp;View</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="267"/>
+        <location filename="../mapwindow.cpp" line="266"/>
         <source>Zoom &amp;In</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="269"/>
+        <location filename="../mapwindow.cpp" line="268"/>
         <source>Zoom &amp;Out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="271"/>
+        <location filename="../mapwindow.cpp" line="270"/>
         <source>&amp;Fit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="277"/>
+        <location filename="../mapwindow.cpp" line="276"/>
         <source>&amp;Go</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="278"/>
+        <location filename="../mapwindow.cpp" line="277"/>
         <source>&amp;Go To…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="315"/>
+        <location filename="../mapwindow.cpp" line="314"/>
         <source>Open Folder of Region Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="328"/>
+        <location filename="../mapwindow.cpp" line="327"/>
         <source>Export Picture</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="330"/>
+        <location filename="../mapwindow.cpp" line="329"/>
         <source>PNG pictures (*.png)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="338"/>
+        <location filename="../mapwindow.cpp" line="337"/>
         <source>An export is being written already</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="347"/>
-        <location filename="../mapwindow.cpp" line="365"/>
+        <location filename="../mapwindow.cpp" line="346"/>
+        <location filename="../mapwindow.cpp" line="364"/>
         <source>Exporting %1: %2 of %3 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="374"/>
+        <location filename="../mapwindow.cpp" line="373"/>
         <source>Export cancelled: nothing was written</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="372"/>
+        <location filename="../mapwindow.cpp" line="371"/>
         <source>Exported %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="378"/>
+        <source>The picture could not be exported: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
