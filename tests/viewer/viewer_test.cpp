@@ -304,6 +304,28 @@ private slots:
         QVERIFY(std::filesystem::is_empty(out.Path()));
     }
 
+    // An export started while regions load takes the viewer's workers: loading waits, and goes on to the
+    // last region once the picture is written, none lost on the way.
+    void loadingWaitsForAnExportAndGoesOn()
+    {
+        // Regions of 8.5 MB: those handed to the workers at once are still waiting when the export starts.
+        TempDir world;
+        const RegionFileBuilder region = RegionFileBuilder().Records(65536, 0x40, 0x00);
+        for (int rx = 0; rx < 4; ++rx)
+            for (int ry = 0; ry < 2; ++ry)
+                region.WriteTo(world.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        TempDir out;
+        const QString path = QString::fromStdString((out.Path() / "world.png").string());
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
+        QCOMPARE(window_->openPath(QString::fromStdString(world.Path().string())), QString());
+        window_->exportPicture(path, false);
+        QVERIFY(exported.wait(20000));
+        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
+    }
+
     // Closing the window while regions load or a picture is written ends its work: the window goes at
     // once, no thread of it stays behind, and the picture is not left, whole or in part.
     void closingStopsLoadsAndExports()
