@@ -7,8 +7,10 @@
 //   and fonts back to the disk, whose first use after it stalls any program.
 // - After each click the mouse sweeps across a row of regions, one move per 10 ms.
 // - A 5 ms probe timer sees the event loop's stalls: the longest gap between its ticks (goal <= 16 ms),
-//   the 99th percentile and the median. On a busy machine the gaps also hold the waits for a core; the
-//   time spent in the viewer's own handlers of each click and move is shown beside them.
+//   the 99th percentile and the median. On a busy machine the gaps also hold the waits for a core, so
+//   the interface thread's processor time within each gap is shown beside them, and the time spent in
+//   the viewer's own handlers of each click and move (wall and processor time). Waits for the disk
+//   count in the gaps, not in the processor times.
 // - Then how long closing the window takes while the regions load (cold) and while a picture is
 //   exported: the window's destruction and the global thread pool's end, as the process ends.
 #include "support/region_builder.h"
@@ -159,13 +161,19 @@ int main(int argc, char** argv)
     int click = 0; // the action under way: a click, then moves
     int step = 0;
     std::vector<double> gaps;
+    std::vector<double> gapsCpu; // the interface thread's processor time within each gap
+    double cpuAtTick = 0;
     QElapsedTimer sinceTick;
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         gaps.push_back(double(sinceTick.nsecsElapsed()) / 1e6);
+        const double cpuNow = ThreadCpuMs();
+        gapsCpu.push_back(cpuNow - cpuAtTick);
+        cpuAtTick = cpuNow;
         if (qEnvironmentVariableIsSet("ZELM_BENCH_TRACE") && gaps.back() > 16)
-            std::fprintf(stderr, "gap %.1f ms after click %d step %d\n", gaps.back(), click, step);
+            std::fprintf(stderr, "gap %.1f ms (%.1f ms running) after click %d step %d\n", gaps.back(), gapsCpu.back(),
+                click, step);
         sinceTick.restart();
     });
 
@@ -184,6 +192,7 @@ int main(int argc, char** argv)
         if (step == 0) {
             dropped = DropCaches(paths, system);
             sinceTick.restart(); // the drop is not the viewer's stall
+            cpuAtTick = ThreadCpuMs();
             const int rx = int(random() % Columns);
             row = int(random() % Rows);
             const QPointF at = pointOf(rx, row, double(random() % 256), double(random() % 256));
@@ -208,6 +217,7 @@ int main(int argc, char** argv)
         }
     });
     sinceTick.start();
+    cpuAtTick = ThreadCpuMs();
     probe.start();
     driver.start();
     RunUntil([&] { return !driver.isActive(); }, 600000);
@@ -221,6 +231,9 @@ int main(int argc, char** argv)
     std::printf("event loop stalls (5 ms probe): longest %.1f ms (goal <= 16), 99th percentile %.1f ms, median "
                 "%.1f ms, %zu ticks\n",
         Percentile(gaps, 1.0), Percentile(gaps, 0.99), Percentile(gaps, 0.5), gaps.size());
+    std::printf("of which the interface thread ran (processor time within a gap): longest %.1f ms, 99th percentile "
+                "%.1f ms\n",
+        Percentile(gapsCpu, 1.0), Percentile(gapsCpu, 0.99));
     std::printf("time in the viewer's handlers of a click or a move: longest %.2f ms, 99th percentile %.2f ms, "
                 "median %.3f ms\n",
         Percentile(handled, 1.0), Percentile(handled, 0.99), Percentile(handled, 0.5));
