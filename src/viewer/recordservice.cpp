@@ -41,12 +41,14 @@ RecordService::RecordService(const WorldModel& model, QObject* parent)
         kept_.clear();
         asked_.clear();
         waiting_.clear();
+        ahead_.clear();
     });
 }
 
 RecordService::~RecordService()
 {
     waiting_.clear();
+    ahead_.clear();
     pool_.waitForDone();
 }
 
@@ -90,24 +92,50 @@ BlockAnswer RecordService::answer(const BlockPlace& place, bool fresh)
     }
 
     answer.what = BlockAnswer::Case::Reading;
-    if (!asked_.contains(key)) {
-        const quint64 serial = ++serial_;
-        asked_.insert(key, serial);
-        waiting_.push_back({key, serial, region->entry.path, region->index, *region->stamp});
-        if (waiting_.size() > WaitingLimit) {
-            asked_.remove(waiting_.front().key);
-            waiting_.erase(waiting_.begin());
-        }
-        dispatch();
-    }
+    if (!asked_.contains(key))
+        ask(key, *region);
     return answer;
+}
+
+void RecordService::ask(const Key& key, const Region& region)
+{
+    waiting_.push_back({key, ++serial_, region.entry.path, region.index, *region.stamp});
+    asked_.insert(key, serial_);
+    if (waiting_.size() > WaitingLimit) {
+        asked_.remove(waiting_.front().key);
+        waiting_.erase(waiting_.begin());
+    }
+    // The columns on either side, where the cursor goes next when it moves across the region.
+    for (const int column : {key.column - 1, key.column + 1}) {
+        if (column < 0 || column * ColumnBlocks >= region.index.outcome.records)
+            continue;
+        const Key beside{key.rx, key.ry, column};
+        std::erase_if(ahead_, [&](const Request& request) { return request.key == beside; });
+        ahead_.push_back({beside, 0, region.entry.path, region.index, *region.stamp});
+    }
+    while (ahead_.size() > WaitingLimit)
+        ahead_.erase(ahead_.begin());
+    dispatch();
 }
 
 void RecordService::dispatch()
 {
-    if (busy_ || waiting_.empty())
+    if (busy_)
         return;
-    // The newest request first: it is where the cursor is now.
+    // The newest request first: it is where the cursor is now. Columns ahead only when nothing waits,
+    // and only those neither kept nor asked for meanwhile.
+    while (waiting_.empty() && !ahead_.empty()) {
+        Request beside = std::move(ahead_.back());
+        ahead_.pop_back();
+        if (const Kept* kept = kept_.object(beside.key);
+            asked_.contains(beside.key) || (kept != nullptr && kept->stamp == beside.stamp))
+            continue;
+        beside.serial = ++serial_;
+        asked_.insert(beside.key, beside.serial);
+        waiting_.push_back(std::move(beside));
+    }
+    if (waiting_.empty())
+        return;
     Request request = std::move(waiting_.back());
     waiting_.pop_back();
     busy_ = true;

@@ -2,8 +2,9 @@
 // What the viewer knows of one block's record, for the hover text and the Block dock alike: answered
 // at once where the model tells (no region, loading, the file ends before the block, cannot be read),
 // else read on a worker of its own through the region's sparse index, one column at a time. Answers
-// come back to the interface thread queued; the columns read last are kept, so that moving the mouse
-// does not read again. The texts of every case are made here and nowhere else.
+// come back to the interface thread queued; the columns read last are kept, and the columns beside a
+// column asked for are read ahead when the worker is idle, so that moving the mouse seldom waits for a
+// read. The texts of every case are made here and nowhere else.
 
 #include "regionfile/recordread.h"
 #include "viewer/worldmodel.h"
@@ -70,6 +71,7 @@ private:
         FileStamp stamp;
     };
 
+    void ask(const Key& key, const Region& region);
     void dispatch();
     void arrive(quint64 generation, quint64 serial, Key key, FileStamp stamp, ColumnRecords records);
 
@@ -77,6 +79,7 @@ private:
     QCache<Key, Kept> kept_;
     QHash<Key, quint64> asked_;    // columns asked for and not yet in, by the serial of their request
     std::vector<Request> waiting_; // asked, not yet handed to the worker; the newest goes first
+    std::vector<Request> ahead_;   // the columns beside those asked, read when nothing is waiting
     quint64 serial_ = 0;
     quint64 generation_ = 0; // a new world: answers on their way are dropped
     bool busy_ = false;

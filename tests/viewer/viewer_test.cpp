@@ -8,6 +8,7 @@
 #include "support/region_builder.h"
 #include "viewer/blockdock.h"
 #include "viewer/mapwindow.h"
+#include "viewer/recordservice.h"
 #include "viewer/worldview.h"
 #include "world/draw.h"
 #include "world/worldpicture.h"
@@ -153,6 +154,30 @@ private slots:
         const QString unreadable = window_->describe(-20 * 32768, -19 * 32768);
         QVERIFY2(unreadable.contains("region 0_-1") && unreadable.contains("missing (Cannot open file"),
             qPrintable(unreadable));
+    }
+
+    // The record service reads the column asked for, then the columns on either side while it is idle:
+    // the cursor moving across blocks finds them read.
+    void recordsAreReadAheadAcrossColumns()
+    {
+        openWorld();
+        RecordService service(window_->model());
+        QSignalSpy answered(&service, &RecordService::answered);
+        const BlockPlace place{{1, 0}, 7, 254};
+        QCOMPARE(service.answer(place).what, BlockAnswer::Case::Reading);
+        QTRY_COMPARE(answered.size(), 3);
+        QList<int> columns;
+        for (const QList<QVariant>& signal : answered)
+            columns.append(signal.at(1).toInt());
+        std::sort(columns.begin(), columns.end());
+        QCOMPARE(columns, QList<int>({6, 7, 8}));
+        const std::string region = (dir_.Path() / "1_0").string();
+        for (const int bx : {6, 7, 8}) {
+            const BlockAnswer answer = service.answer({{1, 0}, bx, 3});
+            QCOMPARE(answer.what, BlockAnswer::Case::Found);
+            QCOMPARE(answer.record->bytes, QueryRecord(region, std::to_string(bx * 256 + 3)).bytes);
+        }
+        QCOMPARE(service.answer({{1, 0}, 9, 3}).what, BlockAnswer::Case::Reading);
     }
 
     void aClickShowsTheRecordAsTheQueryReadsIt()
