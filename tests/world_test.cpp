@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -168,6 +170,46 @@ TEST(DrawWorld, AFailingRowStopsTheWorkers)
     };
     EXPECT_THROW(DrawWorld(regions, drawing), Failure);
     EXPECT_EQ(rows, 300u);
+}
+
+// A drawing stopped from outside gives up wherever it is: while the first band is drawn, between rows,
+// and after its last row; a picture being written then leaves nothing in its folder, no temporary file
+// either.
+TEST(DrawWorld, AStopFlagStopsItAndLeavesNoPicture)
+{
+    TempDir dir;
+    for (int rx = 0; rx < 3; ++rx)
+        for (int ry = 0; ry < 4; ++ry)
+            RegionFileBuilder()
+                .Records(65536, 0x00, 0x00)
+                .WriteTo(dir.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+    const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
+    const std::size_t allRows = 4 * 256;
+    for (const std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, std::size_t{300}, allRows}) {
+        SCOPED_TRACE(stopAfter);
+        std::atomic<bool> stop = stopAfter == 0;
+        WorldDrawing drawing;
+        drawing.threads = 2;
+        drawing.stop = &stop;
+        std::size_t rows = 0;
+        drawing.row = [&](std::span<const std::uint8_t>, bool) {
+            if (++rows == stopAfter)
+                stop = true;
+        };
+        EXPECT_THROW(DrawWorld(regions, drawing), DrawingStopped);
+        EXPECT_EQ(rows, stopAfter);
+
+        TempDir out;
+        std::size_t told = 0;
+        drawing.row = nullptr;
+        drawing.progress = [&](std::size_t, std::size_t) {
+            if (++told == stopAfter / 256 + 1) // the last one comes once every row is handed on
+                stop = true;
+        };
+        stop = stopAfter == 0;
+        EXPECT_THROW(WriteWorldPicture(regions, (out.Path() / "world.png").string(), false, drawing), DrawingStopped);
+        EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+    }
 }
 
 } // namespace

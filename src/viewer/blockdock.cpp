@@ -1,9 +1,7 @@
 #include "viewer/blockdock.h"
 
 #include "byteview/byteview.h"
-#include "fieldtext/failure.h"
-#include "fieldtext/fieldtext.h"
-#include "viewer/worldmodel.h"
+#include "viewer/recordservice.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -17,8 +15,8 @@
 
 namespace zelm::viewer {
 
-BlockPanel::BlockPanel(const WorldModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), place_(new QLabel(this)), world_(new QLabel(this)),
+BlockPanel::BlockPanel(RecordService& records, QWidget* parent)
+    : QWidget(parent), records_(records), place_(new QLabel(this)), world_(new QLabel(this)),
       record_label_(new QLabel(this)), hex_(new QPlainTextEdit(this)), inspector_(new QTableWidget(this))
 {
     setObjectName("blockPanel");
@@ -57,10 +55,16 @@ BlockPanel::BlockPanel(const WorldModel& model, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(splitter, 1);
     showBlock(std::nullopt);
+    connect(&records_, &RecordService::answered, this, [this](RegionCoords region, int column) {
+        if (reading_ && shown_ && shown_->region == region && shown_->Index() / ColumnBlocks == column)
+            showAnswer(records_.answer(*shown_));
+    });
 }
 
 void BlockPanel::showBlock(std::optional<BlockPlace> place)
 {
+    shown_ = place;
+    reading_ = false;
     record_.reset();
     hex_->clear();
     inspector_->setRowCount(0);
@@ -75,28 +79,21 @@ void BlockPanel::showBlock(std::optional<BlockPlace> place)
     const WorldRect rect = BlockRect(*place);
     world_->setText(tr("x %1 to %2, y %3 to %4").arg(rect.x0).arg(rect.x1).arg(rect.y0).arg(rect.y1));
 
-    const Region* region = model_.regionAt(place->region);
-    if (region == nullptr) {
-        record_label_->setText(tr("no region"));
+    showAnswer(records_.answer(*place, true));
+}
+
+void BlockPanel::showAnswer(const BlockAnswer& answer)
+{
+    record_.reset();
+    hex_->clear();
+    inspector_->setRowCount(0);
+    record_label_->setText(answerText(answer));
+    reading_ = answer.what == BlockAnswer::Case::Reading;
+    if (!answer.record)
         return;
-    }
-    if (region->state != Region::State::Waiting && place->Index() >= region->wholeRecords) {
-        record_label_->setText(missingText(*region));
-        return;
-    }
-    try {
-        QueriedRecord found =
-            QueryRecord(model_.regionPath(place->region).toUtf8().toStdString(), IntToField(place->Index()));
-        const QString kind = QString::fromLatin1(KindText(found.bytes[0], found.bytes[1]));
-        record_label_->setText(
-            tr("offset %1, length %2, kind %3").arg(found.location.offset).arg(found.location.length).arg(kind));
-        hex_->setPlainText(QString::fromLatin1(HexRows(found.bytes, found.location.offset)));
-        record_ = std::move(found);
-        inspectAtCursor();
-    } catch (const Failure& failure) {
-        // The file changed since it was drawn, or cannot be read now: say why, show no bytes.
-        record_label_->setText(tr("missing (%1)").arg(QString::fromUtf8(failure.what())));
-    }
+    record_ = answer.record;
+    hex_->setPlainText(QString::fromLatin1(HexRows(record_->bytes, record_->offset)));
+    inspectAtCursor();
 }
 
 QString BlockPanel::statusText() const

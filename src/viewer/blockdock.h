@@ -1,9 +1,10 @@
 #pragma once
 // The "Block" dock: the selected block's place, its record's offset, length and kind, its bytes in a
 // hex view with offsets and characters, and a data inspector for the bytes at the hex view's cursor.
-// The bytes come from the query itself, so the dock shows what `zelm-cli query` prints.
+// The record comes from the record service, read when the block is selected: the dock shows what
+// `zelm-cli query` prints for the block.
 
-#include "regionfile/regionfile.h"
+#include "regionfile/recordread.h"
 #include "world/geometry.h"
 
 #include <QWidget>
@@ -16,26 +17,31 @@ class QTableWidget;
 
 namespace zelm::viewer {
 
-class WorldModel;
+class RecordService;
+struct BlockAnswer;
 
 class BlockPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit BlockPanel(const WorldModel& model, QWidget* parent = nullptr);
+    explicit BlockPanel(RecordService& records, QWidget* parent = nullptr);
 
-    // Shows `place` (or nothing); reads its record from the file when its region has one.
+    // Shows `place` (or nothing) and asks for its record as the file holds it now; the record follows
+    // when it is read.
     void showBlock(std::optional<BlockPlace> place);
     // The record shown, when the place holds one.
-    const std::optional<QueriedRecord>& record() const { return record_; }
+    const std::optional<BlockRecord>& record() const { return record_; }
     QPlainTextEdit* hexView() const { return hex_; }
     QTableWidget* inspector() const { return inspector_; }
     QString statusText() const;
 
 private:
     void inspectAtCursor();
+    void showAnswer(const BlockAnswer& answer);
 
-    const WorldModel& model_;
-    std::optional<QueriedRecord> record_;
+    RecordService& records_;
+    std::optional<BlockPlace> shown_;
+    bool reading_ = false; // its record is on its way
+    std::optional<BlockRecord> record_;
     QLabel* place_;
     QLabel* world_;
     QLabel* record_label_;

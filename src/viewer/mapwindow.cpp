@@ -25,15 +25,17 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace zelm::viewer {
 namespace {
@@ -64,10 +66,17 @@ bool HoldsRegionFiles(const QString& folder)
 
 } // namespace
 
+// An export being written: its thread, which the window waits for, and the flag that stops it.
+struct MapWindow::ExportJob {
+    std::atomic<bool> stop = false;
+    std::thread thread;
+};
+
 MapWindow::MapWindow(QWidget* parent)
-    : QMainWindow(parent), view_(new WorldView(model_)), block_(new BlockPanel(model_)), legend_(new QTreeWidget),
-      goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel), hover_(new QLabel), progress_(new QLabel),
-      cancel_(new QPushButton(tr("Cancel")))
+    : QMainWindow(parent), records_(model_), view_(new WorldView(model_)), block_(new BlockPanel(records_)),
+      legend_(new QTreeWidget), goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel),
+      hover_(new QLabel), progress_(new QLabel), cancel_(new QPushButton(tr("Cancel"))), exportProgress_(new QLabel),
+      exportCancel_(new QPushButton(tr("Cancel Export")))
 {
     setObjectName("mapWindow");
     setWindowTitle(tr("Zelm Map"));
@@ -129,8 +138,21 @@ MapWindow::MapWindow(QWidget* parent)
     statusBar()->addWidget(hover_, 1);
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(cancel_);
+    statusBar()->addPermanentWidget(exportProgress_);
+    statusBar()->addPermanentWidget(exportCancel_);
     progress_->hide();
     cancel_->hide();
+    exportProgress_->setObjectName("exportProgress");
+    exportCancel_->setObjectName("exportCancel");
+    exportProgress_->hide();
+    exportCancel_->hide();
+    connect(exportCancel_, &QPushButton::clicked, this, [this] {
+        if (!export_)
+            return;
+        export_->stop = true;
+        exportCancel_->hide();
+        exportProgress_->setText(tr("Cancelling the export…"));
+    });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         model_.cancel();
         cancel_->hide();
@@ -139,7 +161,7 @@ MapWindow::MapWindow(QWidget* parent)
     });
 
     connect(&model_, &WorldModel::opened, this, [this] {
-        records_.clear();
+        updateHover();
         const QString name = QFileInfo(model_.folder()).fileName();
         setWindowTitle(tr("%1 — Zelm Map").arg(name.isEmpty() ? model_.folder() : name));
         updateLegend();
@@ -173,9 +195,21 @@ MapWindow::MapWindow(QWidget* parent)
         }
         if (view_->selection() && view_->selection()->region == region.entry.region)
             block_->showBlock(view_->selection());
+        if (hoverAt_ && BlockAtWorld(hoverAt_->first, hoverAt_->second).region == region.entry.region)
+            updateHover();
     });
-    connect(view_, &WorldView::hovered, this,
-        [this](auto position) { hover_->setText(position ? describe(position->first, position->second) : QString()); });
+    connect(view_, &WorldView::hovered, this, [this](auto position) {
+        hoverAt_ = position;
+        updateHover();
+    });
+    // A record read for the block under the cursor: the hover text says it now.
+    connect(&records_, &RecordService::answered, this, [this](RegionCoords region, int column) {
+        if (!hoverAt_)
+            return;
+        const BlockPlace place = BlockAtWorld(hoverAt_->first, hoverAt_->second);
+        if (place.region == region && place.Index() / ColumnBlocks == column)
+            updateHover();
+    });
     connect(view_, &WorldView::selectionChanged, this,
         [this](std::optional<BlockPlace> place) { block_->showBlock(place); });
 
@@ -188,7 +222,19 @@ MapWindow::MapWindow(QWidget* parent)
     view_->setFocus();
 }
 
-MapWindow::~MapWindow() = default;
+MapWindow::~MapWindow()
+{
+    // An export the window closes on stops at once and leaves no file.
+    if (export_) {
+        export_->stop = true;
+        export_->thread.join();
+    }
+}
+
+void MapWindow::updateHover()
+{
+    hover_->setText(hoverAt_ ? describe(hoverAt_->first, hoverAt_->second) : QString());
+}
 
 void MapWindow::buildMenus()
 {
@@ -287,31 +333,67 @@ void MapWindow::exportPictureDialog()
 
 void MapWindow::exportPicture(const QString& path, bool replace)
 {
+    if (export_) {
+        const QString busy = tr("An export is being written already");
+        statusBar()->showMessage(busy, 8000);
+        emit exported(busy);
+        return;
+    }
     std::vector<RegionEntry> regions;
     for (const Region& region : model_.regions())
         regions.push_back(region.entry);
-    statusBar()->showMessage(tr("Exporting %1…").arg(path));
-    // The picture is written off the interface thread; the outcome comes back to it.
-    QThreadPool::globalInstance()->start(
-        [self = QPointer<MapWindow>(this), regions = std::move(regions), path, replace] {
-            QString outcome;
-            try {
-                WriteWorldPicture(regions, path.toUtf8().toStdString(), replace, WorldDrawing{});
-                outcome = MapWindow::tr("Exported %1").arg(path);
-            } catch (const Failure& failure) {
-                outcome = QString::fromUtf8(ReportText(failure.what()));
-            }
-            // The application outlives the window: the outcome reaches the window only while it is there.
+    const int total = int(regions.size());
+    exportProgress_->setText(tr("Exporting %1: %2 of %3 regions").arg(QFileInfo(path).fileName()).arg(0).arg(total));
+    exportProgress_->show();
+    exportCancel_->show();
+    // The export takes the viewer's workers: loading waits until it is done.
+    model_.setPaused(true);
+    export_ = std::make_unique<ExportJob>();
+    ExportJob* job = export_.get();
+    // Its own thread, which the window stops and waits for: the application never waits for it.
+    job->thread = std::thread([this, job, regions = std::move(regions), path, replace] {
+        WorldDrawing drawing;
+        drawing.threads = std::size_t(WorldModel::workerBudget());
+        drawing.stop = &job->stop;
+        drawing.progress = [this, path](std::size_t done, std::size_t all) {
             QMetaObject::invokeMethod(
-                qApp,
-                [self, outcome] {
-                    if (!self)
-                        return;
-                    self->statusBar()->showMessage(outcome, 10000);
-                    emit self->exported(outcome);
+                this,
+                [this, path, done, all] {
+                    if (export_ && !export_->stop)
+                        exportProgress_->setText(
+                            tr("Exporting %1: %2 of %3 regions").arg(QFileInfo(path).fileName()).arg(done).arg(all));
                 },
                 Qt::QueuedConnection);
-        });
+        };
+        QString outcome;
+        try {
+            WriteWorldPicture(regions, path.toUtf8().toStdString(), replace, std::move(drawing));
+            outcome = MapWindow::tr("Exported %1").arg(path);
+        } catch (const DrawingStopped&) {
+            outcome = MapWindow::tr("Export cancelled: nothing was written");
+        } catch (const Failure& failure) {
+            outcome = QString::fromUtf8(ReportText(failure.what()));
+        } catch (const std::exception& error) {
+            // Out of memory or threads: the export fails, the viewer goes on.
+            outcome = MapWindow::tr("The picture could not be exported: %1").arg(QString::fromLocal8Bit(error.what()));
+        }
+        // Dropped with the window when it is closing: it waits for this thread, then goes.
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finishExport(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void MapWindow::finishExport(const QString& outcome)
+{
+    if (!export_)
+        return;
+    export_->thread.join();
+    export_.reset();
+    exportProgress_->hide();
+    exportCancel_->hide();
+    model_.setPaused(false);
+    statusBar()->showMessage(outcome, 10000);
+    emit exported(outcome);
 }
 
 void MapWindow::updateRecent(const QString& folder)
@@ -357,23 +439,12 @@ QString MapWindow::describe(std::int64_t x, std::int64_t y)
 {
     const BlockPlace place = BlockAtWorld(x, y);
     QString text = QStringLiteral("%1,%2   ").arg(x).arg(y);
-    const Region* region = model_.regionAt(place.region);
+    const BlockAnswer answer = records_.answer(place);
+    if (answer.what == BlockAnswer::Case::NoRegion)
+        return text + answerText(answer);
     const QString name = QString::fromUtf8(RegionName(place.region));
-    if (region == nullptr)
-        return text + tr("no region");
     text += tr("region %1   block %2 (column %3, row %4)   ").arg(name).arg(place.Index()).arg(place.bx).arg(place.by);
-    if (region->state == Region::State::Waiting)
-        return text + tr("loading…");
-    if (place.Index() >= region->wholeRecords)
-        return text + missingText(*region);
-    const std::optional<RecordInfo> record = records_.find(place.region, region->entry.path, place.Index());
-    if (!record)
-        return text + tr("missing (the file changed since it was drawn)");
-    return text +
-        tr("kind %1, %2 bytes at offset %3")
-            .arg(QString::fromLatin1(KindText(record->k0, record->k1)))
-            .arg(record->length)
-            .arg(record->offset);
+    return text + answerText(answer);
 }
 
 QString MapWindow::copyText() const
@@ -383,7 +454,7 @@ QString MapWindow::copyText() const
 
 void MapWindow::copyAs(int format)
 {
-    const std::optional<QueriedRecord>& record = block_->record();
+    const std::optional<BlockRecord>& record = block_->record();
     if (!record || !view_->selection())
         return;
     std::string text;

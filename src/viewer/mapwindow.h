@@ -2,7 +2,7 @@
 // The map viewer's main window: the world view in the middle, the "Block" and "Legend" docks, the
 // go-to field, the status bar that follows the cursor, menus, recent folders and settings.
 
-#include "viewer/recordindex.h"
+#include "viewer/recordservice.h"
 #include "viewer/worldmodel.h"
 #include "world/geometry.h"
 
@@ -10,7 +10,9 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -43,14 +45,21 @@ public:
     QLabel* hoverLabel() const { return hover_; }
     QLineEdit* goToField() const { return goTo_; }
     QLabel* goToMessage() const { return goToMessage_; }
+    QLabel* exportProgress() const { return exportProgress_; }
+    QPushButton* exportCancel() const { return exportCancel_; }
+    // Whether an export is being written.
+    bool exporting() const { return export_ != nullptr; }
     QTreeWidget* legend() const { return legend_; }
 
     // The hover text for a world position: "x,y", the region, the block and its record, or "no region".
+    // A record not yet read reads "reading…" until the record service answers.
     QString describe(std::int64_t x, std::int64_t y);
     // The texts the Copy actions put on the clipboard for the selected block; empty without a record.
     QString copyText() const;
-    // Writes the world picture as `zelm-cli world` does, off the interface thread; `exported` tells the
-    // outcome. An existing file is replaced only when `replace`.
+    // Writes the world picture as `zelm-cli world` does, off the interface thread and within the
+    // viewer's workers (loading waits meanwhile), its progress and a Cancel button in the status bar;
+    // `exported` tells the outcome. An existing file is replaced only when `replace`. A cancelled export,
+    // or one the window closes on, leaves no file.
     void exportPicture(const QString& path, bool replace);
 
 signals:
@@ -71,9 +80,14 @@ private:
     void showGoTo();
     void goTo();
     void copyAs(int format);
+    void updateHover();
+    void finishExport(const QString& outcome);
+
+    struct ExportJob;
 
     WorldModel model_;
-    RecordIndex records_;
+    RecordService records_;
+    std::optional<std::pair<std::int64_t, std::int64_t>> hoverAt_; // the world position under the cursor
     WorldView* view_;
     BlockPanel* block_;
     QTreeWidget* legend_;
@@ -83,6 +97,9 @@ private:
     QLabel* hover_;
     QLabel* progress_;
     QPushButton* cancel_;
+    QLabel* exportProgress_;
+    QPushButton* exportCancel_;
+    std::unique_ptr<ExportJob> export_;
     QMenu* recentMenu_ = nullptr;
     QTimer legendTimer_;
     QElapsedTimer progressShown_;

@@ -47,6 +47,9 @@ Region DrawOne(const RegionEntry& entry)
     region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
     region.legend = tile->legend;
     region.wholeRecords = tile->outcome.records;
+    region.index = tile->index;
+    if (region.readable)
+        region.stamp = reader.StampAtOpen();
     constexpr int Side = static_cast<int>(TileSide);
     QImage image(Side, Side, QImage::Format_Indexed8);
     image.setColorTable(WorldModel::colourTable());
@@ -58,17 +61,17 @@ Region DrawOne(const RegionEntry& entry)
 
 } // namespace
 
-QString missingText(const Region& region)
+WorldModel::WorldModel(QObject* parent)
+    : QObject(parent), generation_(std::make_shared<std::atomic<quint64>>(0)),
+      paused_(std::make_shared<std::atomic<bool>>(false))
 {
-    if (region.readable)
-        return WorldModel::tr("missing (the file ends before this block)");
-    return WorldModel::tr("missing (%1)").arg(region.problem);
+    pool_.setMaxThreadCount(workerBudget());
 }
 
-WorldModel::WorldModel(QObject* parent) : QObject(parent), generation_(std::make_shared<std::atomic<quint64>>(0))
+int WorldModel::workerBudget()
 {
     // Leave the interface thread a core of its own.
-    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    return std::max(1, QThread::idealThreadCount() - 1);
 }
 
 WorldModel::~WorldModel()
@@ -154,9 +157,16 @@ void WorldModel::setFocus(QPointF centre)
     focus_ = centre;
 }
 
+void WorldModel::setPaused(bool paused)
+{
+    *paused_ = paused;
+    if (!paused)
+        schedule();
+}
+
 void WorldModel::schedule()
 {
-    if (cancelled_ || queue_.empty())
+    if (cancelled_ || *paused_ || queue_.empty())
         return;
     // The nearest waiting regions go first; only a few tasks are queued at a time, so that a new focus
     // soon takes effect, but enough that the workers never wait for the interface thread to hand out more.
@@ -175,9 +185,15 @@ void WorldModel::schedule()
         ++inFlight_;
         const quint64 generation = *generation_;
         const RegionEntry entry = regions_[std::size_t(index)].entry;
-        pool_.start([this, generation, index, entry, current = generation_] {
+        pool_.start([this, generation, index, entry, current = generation_, paused = paused_] {
             if (*current != generation)
                 return;
+            if (*paused) {
+                // Handed out before the pause: back to the queue, untouched.
+                QMetaObject::invokeMethod(
+                    this, [this, generation, index] { requeue(generation, index); }, Qt::QueuedConnection);
+                return;
+            }
             Region result = DrawOne(entry);
             QMetaObject::invokeMethod(
                 this,
@@ -201,6 +217,15 @@ void WorldModel::finish(quint64 generation, int index, Region result)
     schedule();
 }
 
+void WorldModel::requeue(quint64 generation, int index)
+{
+    if (generation != *generation_ || cancelled_)
+        return;
+    --inFlight_;
+    queue_.push_back(index);
+    schedule();
+}
+
 const Region* WorldModel::regionAt(RegionCoords coords) const
 {
     const auto found = byCoords_.find(Key(coords));
@@ -214,11 +239,6 @@ Legend WorldModel::legend() const
         if (region.state != Region::State::Waiting)
             legend.Add(region.legend);
     return legend;
-}
-
-QString WorldModel::regionPath(RegionCoords coords) const
-{
-    return folder_ + "/" + QString::fromUtf8(RegionName(coords));
 }
 
 } // namespace zelm::viewer

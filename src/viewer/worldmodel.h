@@ -4,6 +4,8 @@
 // tiles arrive one by one on the interface thread. The model knows nothing of drawing.
 
 #include "blockmap/palette.h"
+#include "regionfile/filebytes.h"
+#include "regionfile/sparseindex.h"
 #include "world/folder.h"
 #include "world/regionname.h"
 
@@ -34,11 +36,9 @@ struct Region {
     QString problem;               // why blocks are missing: the file cannot be read, ends early, or has bytes after
     qint64 size = -1;              // the file's size and time when it was read, to tell changes on reload
     QDateTime modified;
+    SparseIndex index;              // where its columns' records lie, and how its walk ended, once loaded
+    std::optional<FileStamp> stamp; // the file's stamp when it was read; nothing when it could not be
 };
-
-// What the status bar and the Block dock say of a block the region's file does not hold:
-// "missing (the file ends before this block)", or why the file cannot be read.
-QString missingText(const Region& region);
 
 class WorldModel : public QObject {
     Q_OBJECT
@@ -55,6 +55,11 @@ public:
     void cancel();
     // The loading order follows the view: regions nearest to `centre` (region coordinates) go first.
     void setFocus(QPointF centre);
+    // While paused no region starts loading (those being drawn finish), so that other long work has the
+    // workers; loading goes on where it was when resumed.
+    void setPaused(bool paused);
+    // The viewer's workers, for loads and exports together: one core is left to the interface thread.
+    static int workerBudget();
 
     const QString& folder() const { return folder_; }
     const std::vector<Region>& regions() const { return regions_; }
@@ -65,8 +70,6 @@ public:
     bool loading() const { return loaded_ < regions_.size() && !cancelled_; }
     // The legend of all loaded regions.
     Legend legend() const;
-    // The path a region's file is read by (the folder and its name without "_conv.dat"), for the query.
-    QString regionPath(RegionCoords coords) const;
 
     // The palette as Qt colours, the same colours the command line writes.
     static const QList<QRgb>& colourTable();
@@ -82,6 +85,7 @@ private:
     QString load(const QString& folder, bool keepUnchanged);
     void schedule();
     void finish(quint64 generation, int index, Region result);
+    void requeue(quint64 generation, int index);
 
     QString folder_;
     std::vector<Region> regions_;
@@ -90,6 +94,7 @@ private:
     std::size_t loaded_ = 0;
     QThreadPool pool_;
     std::shared_ptr<std::atomic<quint64>> generation_;
+    std::shared_ptr<std::atomic<bool>> paused_;
     bool cancelled_ = false;
     QPointF focus_;
     std::vector<int> queue_; // regions not yet handed to the pool

@@ -5,6 +5,7 @@
 #include "regionfile/filebytes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,9 @@
 namespace zelm {
 namespace {
 
+// How often a waiting worker or writer looks at the stop flag, which is set without a notification.
+constexpr std::chrono::milliseconds StopLook{20};
+
 // A drawn region waiting for its band to be handed on.
 struct Drawn {
     std::unique_ptr<RegionTile> tile;
@@ -24,10 +28,13 @@ struct Drawn {
 // The work shared by the workers and the band writer.
 class WorldWork {
 public:
-    WorldWork(std::span<const RegionEntry> regions, std::int32_t maxRy)
-        : regions_(regions), drawn_(regions.size()), maxRy_(maxRy)
+    WorldWork(std::span<const RegionEntry> regions, std::int32_t maxRy, const std::atomic<bool>* stop)
+        : regions_(regions), drawn_(regions.size()), maxRy_(maxRy), stop_(stop)
     {
     }
+
+    // Whether the drawing's stop flag is set.
+    bool StopAsked() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
     // A worker's loop: draws regions in order until all are taken or the work stops. Stays at most one
     // band ahead of the writer, so that only two bands of tiles are ever held.
@@ -39,9 +46,10 @@ public:
             std::size_t item = 0;
             {
                 std::unique_lock lock(mutex_);
-                workers_.wait(
-                    lock, [&] { return stopped_ || next_ == regions_.size() || BandOf(next_) <= writing_ + 1; });
-                if (stopped_ || next_ == regions_.size())
+                while (!workers_.wait_for(lock, StopLook, [&] {
+                    return stopped_ || StopAsked() || next_ == regions_.size() || BandOf(next_) <= writing_ + 1;
+                })) { }
+                if (stopped_ || StopAsked() || next_ == regions_.size())
                     return;
                 item = next_++;
                 if (!spare_.empty()) {
@@ -71,13 +79,17 @@ public:
     }
 
     // The writer waits until regions [first, last) are drawn; returns how many are drawn in all.
+    // Throws DrawingStopped when the stop flag is set meanwhile.
     std::size_t WaitFor(std::size_t first, std::size_t last)
     {
         std::unique_lock lock(mutex_);
-        writer_.wait(lock, [&] {
+        const auto drawn = [&] {
             return std::all_of(drawn_.begin() + static_cast<std::ptrdiff_t>(first),
                 drawn_.begin() + static_cast<std::ptrdiff_t>(last), [](const Drawn& d) { return d.tile != nullptr; });
-        });
+        };
+        while (!writer_.wait_for(lock, StopLook, [&] { return StopAsked() || drawn(); })) { }
+        if (StopAsked())
+            throw DrawingStopped();
         return done_;
     }
 
@@ -112,6 +124,7 @@ private:
     std::vector<Drawn> drawn_;
     std::vector<std::unique_ptr<RegionTile>> spare_;
     std::int32_t maxRy_;
+    const std::atomic<bool>* stop_;
     std::mutex mutex_;
     std::condition_variable workers_;
     std::condition_variable writer_;
@@ -155,7 +168,7 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
 
     std::size_t threads = drawing.threads != 0 ? drawing.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = std::min(threads, regions.size());
-    WorldWork work(regions, bounds.maxRy);
+    WorldWork work(regions, bounds.maxRy, drawing.stop);
     const WorkerPool pool(work, threads);
 
     Legend legend;
@@ -177,6 +190,8 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
                 drawing.warning(regions[i], drawn.warning);
         }
         for (std::size_t y = 0; y < TileSide; ++y) {
+            if (work.StopAsked())
+                throw DrawingStopped();
             std::fill(row.begin(), row.end(), NoRegionColour);
             for (std::size_t i = first; i < last; ++i) {
                 const auto column = static_cast<std::size_t>(std::int64_t{regions[i].region.rx} - bounds.minRx);
@@ -189,6 +204,8 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
         work.Written(first, last, band);
         first = last;
     }
+    if (work.StopAsked())
+        throw DrawingStopped();
     if (drawing.progress)
         drawing.progress(regions.size(), regions.size());
     return legend;

@@ -6,8 +6,10 @@
 #include "blockmap/palette.h"
 #include "world/folder.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <span>
 #include <string>
@@ -24,11 +26,21 @@ struct WorldDrawing {
     std::function<void(const RegionEntry& region, const std::string& message)> warning;
     // Told how many regions are drawn, of all, now and then.
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // When given and set (from any thread), the drawing stops: the workers take no further region, the
+    // band writer hands on no further row, and DrawWorld throws DrawingStopped once they have stopped.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// What DrawWorld throws when it was stopped: the drawing was given up, nothing failed.
+class DrawingStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "The drawing was stopped"; }
 };
 
 // Draws `regions` (non-empty, sorted as FindRegionFiles sorts them) and returns the legend over all
 // of them: the blocks of unreadable regions count as missing. A Failure thrown by a callback stops the
-// drawing and comes out of here once every worker has stopped.
+// drawing and comes out of here once every worker has stopped; so does DrawingStopped when the stop
+// flag is set, also when it is set after the last row.
 Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing);
 
 } // namespace zelm

@@ -21,6 +21,9 @@ Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string
     png.Finish();
     if (beforeCommit)
         beforeCommit(legend);
+    // Stopped while the picture was finished: it does not take its name.
+    if (drawing.stop != nullptr && drawing.stop->load())
+        throw DrawingStopped();
     file.Commit();
     return legend;
 }

@@ -17,7 +17,9 @@ namespace zelm {
 // `replace`. Throws Failure when the picture would be too large, its name is a region file's
 // (RefusePictureOverRegionFile), it cannot be written, or it exists (FileExists).
 // Returns the legend over all regions. `beforeCommit`, when given, gets the legend once the picture is
-// written and before it takes its name: a failure thrown there leaves no picture behind.
+// written and before it takes its name: a failure thrown there leaves no picture behind. A drawing
+// stopped by its stop flag, up to the moment the picture would take its name, throws DrawingStopped
+// and leaves no file either.
 Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
     WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit = {});
 

@@ -1,6 +1,6 @@
 #pragma once
-// What a test process holds: its open descriptors and resident memory, for the tests that prove that
-// failures and reloads leak neither.
+// What a test process holds: its open descriptors, threads and resident memory, for the tests that
+// prove that failures and reloads leak none of them and that closing a window leaves no work behind.
 
 #include <dirent.h>
 #include <unistd.h>
@@ -35,6 +35,20 @@ inline std::size_t OpenDescriptors()
         if (entry->d_name[0] != '.')
             ++count;
     ::closedir(fds);
+    return count;
+}
+
+// The threads the process runs now.
+inline std::size_t RunningThreads()
+{
+    std::size_t count = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
+    ::closedir(tasks);
     return count;
 }
 

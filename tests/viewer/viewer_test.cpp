@@ -8,6 +8,7 @@
 #include "support/region_builder.h"
 #include "viewer/blockdock.h"
 #include "viewer/mapwindow.h"
+#include "viewer/recordservice.h"
 #include "viewer/worldview.h"
 #include "world/draw.h"
 #include "world/worldpicture.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -138,11 +140,44 @@ private slots:
                 "-622591,-555776   region 1_1   block 10 (column 0, row 10)   missing (the file ends before this "
                 "block)"},
         };
+        // A record is read on a worker: "reading…" until its answer is in, then the record. What the
+        // model knows is told at once.
+        QVERIFY(window_->describe(rows[0].x, rows[0].y).endsWith("   reading…"));
         for (const auto& row : rows)
-            QCOMPARE(window_->describe(row.x, row.y), row.text);
+            QTRY_COMPARE(window_->describe(row.x, row.y), row.text);
+        // Its column is kept: the block above is told at once, without reading again.
+        QCOMPARE(window_->describe(rows[0].x, rows[0].y + 128),
+            QString("%1,%2   region -1_0   block 2047 (column 7, row 255)   kind 0000, 6 bytes at offset %3")
+                .arg(rows[0].x)
+                .arg(rows[0].y + 128)
+                .arg(18 + 6 * 2047));
         const QString unreadable = window_->describe(-20 * 32768, -19 * 32768);
         QVERIFY2(unreadable.contains("region 0_-1") && unreadable.contains("missing (Cannot open file"),
             qPrintable(unreadable));
+    }
+
+    // The record service reads the column asked for, then the columns on either side while it is idle:
+    // the cursor moving across blocks finds them read.
+    void recordsAreReadAheadAcrossColumns()
+    {
+        openWorld();
+        RecordService service(window_->model());
+        QSignalSpy answered(&service, &RecordService::answered);
+        const BlockPlace place{{1, 0}, 7, 254};
+        QCOMPARE(service.answer(place).what, BlockAnswer::Case::Reading);
+        QTRY_COMPARE(answered.size(), 3);
+        QList<int> columns;
+        for (const QList<QVariant>& signal : answered)
+            columns.append(signal.at(1).toInt());
+        std::sort(columns.begin(), columns.end());
+        QCOMPARE(columns, QList<int>({6, 7, 8}));
+        const std::string region = (dir_.Path() / "1_0").string();
+        for (const int bx : {6, 7, 8}) {
+            const BlockAnswer answer = service.answer({{1, 0}, bx, 3});
+            QCOMPARE(answer.what, BlockAnswer::Case::Found);
+            QCOMPARE(answer.record->bytes, QueryRecord(region, std::to_string(bx * 256 + 3)).bytes);
+        }
+        QCOMPARE(service.answer({{1, 0}, 9, 3}).what, BlockAnswer::Case::Reading);
     }
 
     void aClickShowsTheRecordAsTheQueryReadsIt()
@@ -155,7 +190,13 @@ private slots:
         QCOMPARE(*view()->selection(), place);
         const std::string region = (dir_.Path() / "1_0").string();
         const QString dump = QString::fromLatin1(QueryBlock(region, "2046"));
-        QCOMPARE(window_->copyText(), dump);
+        QTRY_COMPARE(window_->copyText(), dump);
+        const QueriedRecord queried = QueryRecord(region, "2046");
+        QCOMPARE(window_->blockPanel()->statusText(),
+            QString("kind %1, %2 bytes at offset %3")
+                .arg(QString::fromLatin1(KindText(queried.bytes[0], queried.bytes[1])))
+                .arg(queried.location.length)
+                .arg(queried.location.offset));
         view()->setFocus();
         QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), dump);
@@ -266,6 +307,85 @@ private slots:
         window_->exportPicture(path, false);
         QVERIFY(exported.wait(10000));
         QVERIFY(exported.takeFirst().at(0).toString().contains("already exists"));
+    }
+
+    // Export Picture shows its progress and a Cancel button; a cancelled export leaves nothing in the
+    // folder, no temporary file either, and loading goes on afterwards.
+    void aCancelledExportLeavesNoFile()
+    {
+        openWorld();
+        TempDir out;
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
+        window_->exportPicture(QString::fromStdString((out.Path() / "cancelled.png").string()), false);
+        QVERIFY(window_->exporting());
+        QVERIFY(window_->exportProgress()->isVisible());
+        QVERIFY(window_->exportProgress()->text().startsWith("Exporting cancelled.png: "));
+        QVERIFY(window_->exportCancel()->isVisible());
+        QTest::mouseClick(window_->exportCancel(), Qt::LeftButton);
+        QVERIFY(exported.wait(10000));
+        QCOMPARE(exported.takeFirst().at(0).toString(), QString("Export cancelled: nothing was written"));
+        QVERIFY(!window_->exporting());
+        QVERIFY(!window_->exportProgress()->isVisible());
+        QVERIFY(std::filesystem::is_empty(out.Path()));
+    }
+
+    // An export started while regions load takes the viewer's workers: loading waits, and goes on to the
+    // last region once the picture is written, none lost on the way.
+    void loadingWaitsForAnExportAndGoesOn()
+    {
+        // Regions of 8.5 MB: those handed to the workers at once are still waiting when the export starts.
+        TempDir world;
+        const RegionFileBuilder region = RegionFileBuilder().Records(65536, 0x40, 0x00);
+        for (int rx = 0; rx < 4; ++rx)
+            for (int ry = 0; ry < 2; ++ry)
+                region.WriteTo(world.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        TempDir out;
+        const QString path = QString::fromStdString((out.Path() / "world.png").string());
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
+        QCOMPARE(window_->openPath(QString::fromStdString(world.Path().string())), QString());
+        window_->exportPicture(path, false);
+        QVERIFY(exported.wait(20000));
+        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
+    }
+
+    // Closing the window while regions load or a picture is written ends its work: the window goes at
+    // once, no thread of it stays behind, and the picture is not left, whole or in part.
+    void closingStopsLoadsAndExports()
+    {
+        TempDir world;
+        const RegionFileBuilder region = RegionFileBuilder().Records(65536, 0x00, 0x00);
+        for (int rx = 0; rx < 8; ++rx)
+            for (int ry = 0; ry < 8; ++ry)
+                region.WriteTo(world.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+        const QString folder = QString::fromStdString(world.Path().string());
+        const std::size_t threads = zelm::fixtures::RunningThreads();
+
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        QCOMPARE(window_->openPath(folder), QString());
+        QVERIFY(window_->model().loading());
+        QElapsedTimer timer;
+        timer.start();
+        window_.reset();
+        // Generous: a region being drawn is finished, nothing more. Threads waited for are gone soon after.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(zelm::fixtures::RunningThreads() <= threads, 2000);
+
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        QCOMPARE(window_->openPath(folder), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
+        TempDir out;
+        window_->exportPicture(QString::fromStdString((out.Path() / "closed.png").string()), false);
+        QVERIFY(window_->exporting());
+        timer.restart();
+        window_.reset();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(std::filesystem::is_empty(out.Path()));
+        QTRY_VERIFY_WITH_TIMEOUT(zelm::fixtures::RunningThreads() <= threads, 2000);
     }
 
     void titleRecentFoldersAndStartFolder()
@@ -385,11 +505,11 @@ private slots:
         const BlockPlace place{{0, 0}, 7, 254};
         const std::int64_t x = -20 * 32768 + 7 * 128;
         const std::int64_t y = -18 * 32768 + 254 * 128;
-        QVERIFY2(window_->describe(x, y).endsWith("missing (the file changed since it was drawn)"),
+        QTRY_VERIFY2(window_->describe(x, y).endsWith("missing (the file changed since it was drawn)"),
             qPrintable(window_->describe(x, y)));
         view()->setView(QPointF(7.5, 254.5), 16);
         QTest::mouseClick(view(), Qt::LeftButton, {}, pointOf(place));
-        QCOMPARE(window_->blockPanel()->statusText(), QString("missing (The region file ends before block 2046)"));
+        QTRY_COMPARE(window_->blockPanel()->statusText(), QString("missing (the file changed since it was drawn)"));
         QCOMPARE(window_->copyText(), QString());
     }
 

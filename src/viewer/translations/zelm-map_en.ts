@@ -4,67 +4,52 @@
 <context>
     <name>zelm::viewer::BlockPanel</name>
     <message>
-        <location filename="../blockdock.cpp" line="32"/>
+        <location filename="../blockdock.cpp" line="30"/>
         <source>Block:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="33"/>
+        <location filename="../blockdock.cpp" line="31"/>
         <source>World:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="34"/>
+        <location filename="../blockdock.cpp" line="32"/>
         <source>Record:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="45"/>
+        <location filename="../blockdock.cpp" line="43"/>
         <source>Type</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="45"/>
+        <location filename="../blockdock.cpp" line="43"/>
         <source>Little-endian</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="45"/>
+        <location filename="../blockdock.cpp" line="43"/>
         <source>Big-endian</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="68"/>
+        <location filename="../blockdock.cpp" line="72"/>
         <source>none selected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="74"/>
+        <location filename="../blockdock.cpp" line="78"/>
         <source>%1, block %2 (column %3, row %4)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="76"/>
+        <location filename="../blockdock.cpp" line="80"/>
         <source>x %1 to %2, y %3 to %4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="80"/>
-        <source>no region</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../blockdock.cpp" line="100"/>
-        <source>missing (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../blockdock.cpp" line="91"/>
-        <source>offset %1, length %2, kind %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../blockdock.cpp" line="129"/>
+        <location filename="../blockdock.cpp" line="124"/>
         <source>The bytes from offset %1 of the record</source>
         <translation type="unfinished"></translation>
     </message>
@@ -72,216 +57,250 @@
 <context>
     <name>zelm::viewer::MapWindow</name>
     <message>
-        <location filename="../mapwindow.cpp" line="70"/>
+        <location filename="../mapwindow.cpp" line="78"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="73"/>
-        <source>Zelm Map</source>
+        <location filename="../mapwindow.cpp" line="79"/>
+        <source>Cancel Export</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="82"/>
+        <source>Zelm Map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="91"/>
         <source>x,y or region and block, e.g. 1000,-200 or 20_17 2046</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="86"/>
+        <location filename="../mapwindow.cpp" line="95"/>
         <source>Go to:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="105"/>
+        <location filename="../mapwindow.cpp" line="114"/>
         <source>Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="109"/>
+        <location filename="../mapwindow.cpp" line="118"/>
         <source>Legend</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="112"/>
+        <location filename="../mapwindow.cpp" line="121"/>
         <source>Class</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="112"/>
+        <location filename="../mapwindow.cpp" line="121"/>
         <source>Blocks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="137"/>
+        <location filename="../mapwindow.cpp" line="154"/>
+        <source>Cancelling the export…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="160"/>
         <source>Loading stopped: %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="143"/>
+        <location filename="../mapwindow.cpp" line="166"/>
         <source>%1 — Zelm Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="154"/>
+        <location filename="../mapwindow.cpp" line="178"/>
         <source>Loading %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location filename="../mapwindow.cpp" line="155"/>
+        <location filename="../mapwindow.cpp" line="178"/>
         <source>%n region(s)</source>
-        <translation><numerusform>%n region</numerusform><numerusform>%n regions</numerusform></translation>
+        <translation>
+            <numerusform>%n region</numerusform>
+            <numerusform>%n regions</numerusform>
+        </translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="196"/>
+        <location filename="../mapwindow.cpp" line="241"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="197"/>
+        <location filename="../mapwindow.cpp" line="242"/>
         <source>&amp;Open Folder…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="199"/>
+        <location filename="../mapwindow.cpp" line="244"/>
         <source>Open &amp;Recent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="201"/>
+        <location filename="../mapwindow.cpp" line="246"/>
         <source>&amp;Reload</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="207"/>
+        <location filename="../mapwindow.cpp" line="252"/>
         <source>&amp;Export Picture…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="209"/>
+        <location filename="../mapwindow.cpp" line="254"/>
         <source>&amp;Quit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="212"/>
+        <location filename="../mapwindow.cpp" line="257"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="213"/>
+        <location filename="../mapwindow.cpp" line="258"/>
         <source>&amp;Copy Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="215"/>
+        <location filename="../mapwindow.cpp" line="260"/>
         <source>Copy &amp;As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="216"/>
+        <location filename="../mapwindow.cpp" line="261"/>
         <source>&amp;C Array</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="217"/>
+        <location filename="../mapwindow.cpp" line="262"/>
         <source>&amp;Python Bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="218"/>
+        <location filename="../mapwindow.cpp" line="263"/>
         <source>&amp;Base64</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="220"/>
+        <location filename="../mapwindow.cpp" line="265"/>
         <source>&amp;View</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="221"/>
+        <location filename="../mapwindow.cpp" line="266"/>
         <source>Zoom &amp;In</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="223"/>
+        <location filename="../mapwindow.cpp" line="268"/>
         <source>Zoom &amp;Out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="225"/>
+        <location filename="../mapwindow.cpp" line="270"/>
         <source>&amp;Fit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="231"/>
+        <location filename="../mapwindow.cpp" line="276"/>
         <source>&amp;Go</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="232"/>
+        <location filename="../mapwindow.cpp" line="277"/>
         <source>&amp;Go To…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="269"/>
+        <location filename="../mapwindow.cpp" line="314"/>
         <source>Open Folder of Region Files</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="283"/>
+        <location filename="../mapwindow.cpp" line="327"/>
         <source>Export Picture</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="284"/>
+        <location filename="../mapwindow.cpp" line="329"/>
         <source>PNG pictures (*.png)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="294"/>
-        <source>Exporting %1…</source>
+        <location filename="../mapwindow.cpp" line="337"/>
+        <source>An export is being written already</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="300"/>
+        <location filename="../mapwindow.cpp" line="346"/>
+        <location filename="../mapwindow.cpp" line="364"/>
+        <source>Exporting %1: %2 of %3 regions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="373"/>
+        <source>Export cancelled: nothing was written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="371"/>
         <source>Exported %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="360"/>
-        <source>no region</source>
+        <location filename="../mapwindow.cpp" line="378"/>
+        <source>The picture could not be exported: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="361"/>
+        <location filename="../mapwindow.cpp" line="446"/>
         <source>region %1   block %2 (column %3, row %4)   </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="363"/>
-        <source>loading…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="368"/>
-        <source>missing (the file changed since it was drawn)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="369"/>
-        <source>kind %1, %2 bytes at offset %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>zelm::viewer::WorldModel</name>
+    <name>zelm::viewer::RecordService</name>
     <message>
-        <location filename="../worldmodel.cpp" line="65"/>
+        <location filename="../recordservice.cpp" line="19"/>
+        <source>no region</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../recordservice.cpp" line="20"/>
+        <source>loading…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../recordservice.cpp" line="21"/>
+        <source>reading…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../recordservice.cpp" line="22"/>
         <source>missing (the file ends before this block)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../worldmodel.cpp" line="66"/>
+        <location filename="../recordservice.cpp" line="23"/>
         <source>missing (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../recordservice.cpp" line="24"/>
+        <source>missing (the file changed since it was drawn)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../recordservice.cpp" line="28"/>
+        <source>kind %1, %2 bytes at offset %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -294,7 +313,7 @@ Open a folder of region files (RX_RY_conv.dat) with File ▸ Open Folder… (Ctr
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../worldview.cpp" line="345"/>
+        <location filename="../worldview.cpp" line="350"/>
         <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>
