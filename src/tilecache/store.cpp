@@ -89,10 +89,8 @@ struct Found {
 
 } // namespace
 
-TileCache::TileCache(std::string folder, std::uint64_t cap)
-    : folder_(std::move(folder)), cap_(cap), estimate_(UINT64_MAX)
+TileCache::TileCache(std::string folder, std::uint64_t cap) : folder_(std::move(folder)), cap_(cap)
 {
-    // estimate_ starts unknown (above any cap): the first store counts the folder.
 }
 
 std::string TileCache::EntryName(const std::string& path)
@@ -149,7 +147,8 @@ bool TileCache::Store(const TileCacheEntry& entry)
         ::unlink(temporary.c_str());
         return false;
     }
-    if (estimate_.fetch_add(bytes.size()) + bytes.size() > cap_) {
+    // The first store counts the folder; later ones only when the count and what was stored since pass the cap.
+    if (!counted_ || estimate_.fetch_add(bytes.size()) + bytes.size() > cap_) {
         // One thread counts and evicts; the others go on, the next store past the cap looks again.
         const std::unique_lock lock(evicting_, std::try_to_lock);
         if (lock.owns_lock())
@@ -187,6 +186,7 @@ void TileCache::Evict(std::uint64_t target)
         }
     }
     estimate_ = total;
+    counted_ = true;
 }
 
 void TileCache::Clear()

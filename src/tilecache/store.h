@@ -48,7 +48,8 @@ private:
     std::string folder_;
     std::uint64_t cap_;
     // The bytes in the folder as last counted plus those stored since: above the cap, count again.
-    std::atomic<std::uint64_t> estimate_;
+    std::atomic<std::uint64_t> estimate_ = 0;
+    std::atomic<bool> counted_ = false;
     std::mutex evicting_;
 };
 
