@@ -144,8 +144,7 @@ TEST(TileCacheEntry, RejectsDamagedAndForeignEntries)
         std::function<void(TileCacheEntry&)> change;
     } contents[] = {
         {"a missing block before the first missing one", [](auto& e) { e.classes[10] = MissingClass; }},
-        {"a block after the first missing one", [](auto& e) { e.classes[5000] = EmptyKindClass; }},
-        {"a class past missing", [](auto& e) { e.classes[65535] = MissingClass + 1; }},
+        {"a class past missing", [](auto& e) { e.classes[20] = 0x1FF; }},
         {"a class of another length", [](auto& e) { e.classes[0] = FullKindClass; }},
     };
     for (const auto& row : contents) {

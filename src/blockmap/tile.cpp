@@ -55,12 +55,28 @@ void DrawUnreadableRegion(RegionTile& tile)
 
 void DrawClasses(const BlockClasses& classes, RegionTile& tile)
 {
-    tile.legend = {};
-    for (std::size_t index = 0; index < classes.size(); ++index) {
-        const BlockClass blockClass = classes[index];
-        ++tile.legend.counts[blockClass < BlockClassCount ? blockClass : MissingClass];
-        tile.pixels[TilePixelOf(static_cast<std::int32_t>(index))] = ColourOfClass(blockClass);
+    static const std::array<std::uint8_t, BlockClassCount> colours = [] {
+        std::array<std::uint8_t, BlockClassCount> table{};
+        for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = ColourOfClass(static_cast<BlockClass>(c));
+        return table;
+    }();
+    // Two counts a class, taken in turns, so that a run of one class does not wait on each increment.
+    std::array<std::array<std::uint32_t, BlockClassCount>, 2> counts{};
+    for (std::size_t bx = 0; bx < TileSide; ++bx) {
+        const BlockClass* column = classes.data() + bx * TileSide;
+        std::uint8_t* pixel = tile.pixels.data() + (TileSide - 1) * TileSide + bx; // by = 0, the bottom row
+        for (std::size_t by = 0; by < TileSide; by += 2, pixel -= 2 * TileSide) {
+            const std::size_t a = std::min<std::size_t>(column[by], MissingClass);
+            const std::size_t b = std::min<std::size_t>(column[by + 1], MissingClass);
+            ++counts[0][a];
+            ++counts[1][b];
+            pixel[0] = colours[a];
+            pixel[-static_cast<std::ptrdiff_t>(TileSide)] = colours[b];
+        }
     }
+    for (std::size_t c = 0; c < BlockClassCount; ++c)
+        tile.legend.counts[c] = std::uint64_t{counts[0][c]} + counts[1][c];
 }
 
 void ScaleRow(std::span<const std::uint8_t> row, std::size_t scale, std::span<std::uint8_t> out)

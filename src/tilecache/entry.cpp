@@ -75,14 +75,18 @@ std::uint32_t Checksum(std::span<const std::uint8_t> bytes)
     return static_cast<std::uint32_t>(crc);
 }
 
-// The length of a record of this class (below MissingClass).
-std::uint32_t LengthOfClass(BlockClass blockClass)
+// The length of a record of each class below MissingClass.
+const std::array<std::uint32_t, MissingClass>& LengthOfClass()
 {
-    if (blockClass == EmptyKindClass)
-        return 6;
-    if (blockClass == FullKindClass)
-        return 130;
-    return 130 + 2 * std::uint32_t{static_cast<std::uint16_t>(blockClass - FirstLengthClass)};
+    static const std::array<std::uint32_t, MissingClass> lengths = [] {
+        std::array<std::uint32_t, MissingClass> table{};
+        table[EmptyKindClass] = 6;
+        table[FullKindClass] = 130;
+        for (std::size_t c = FirstLengthClass; c < MissingClass; ++c)
+            table[c] = static_cast<std::uint32_t>(130 + 2 * (c - FirstLengthClass));
+        return table;
+    }();
+    return lengths;
 }
 
 bool OutcomeIsPossible(const WalkOutcome& outcome)
@@ -97,28 +101,33 @@ bool OutcomeIsPossible(const WalkOutcome& outcome)
     return false;
 }
 
-// The classes agree with the outcome, and the column offsets with the lengths the classes give.
+// The classes of the blocks before the first missing one are packed as their low bytes, then one bit a
+// block for the ninth bit (classes 256 and 257): the missing ones after them need nothing.
+std::size_t PackedClassBytes(std::int32_t records)
+{
+    const auto count = static_cast<std::size_t>(records);
+    return count + (count + 7) / 8;
+}
+
+// The present classes lie in the palette, and the column offsets are where the classes' lengths put them.
 bool ClassesAndIndexAgree(const TileCacheEntry& entry)
 {
-    const std::int32_t records = entry.index.outcome.records;
+    const std::array<std::uint32_t, MissingClass>& lengths = LengthOfClass();
+    const auto records = static_cast<std::size_t>(entry.index.outcome.records);
     std::uint64_t offset = RegionHeaderSize;
-    for (std::int32_t index = 0; index < RegionBlockCount; ++index) {
-        const BlockClass blockClass = entry.classes[static_cast<std::size_t>(index)];
-        if (index >= records) {
-            if (blockClass != MissingClass)
+    for (std::size_t column = 0; column * ColumnBlocks < records; ++column) {
+        if (entry.index.columnOffsets[column] != offset)
+            return false;
+        const std::size_t end = std::min(records, (column + 1) * ColumnBlocks);
+        for (std::size_t index = column * ColumnBlocks; index < end; ++index) {
+            const BlockClass blockClass = entry.classes[index];
+            if (blockClass >= MissingClass)
                 return false;
-            continue;
+            offset += lengths[blockClass];
         }
-        if (blockClass >= MissingClass)
-            return false;
-        if (index % ColumnBlocks == 0 &&
-            entry.index.columnOffsets[static_cast<std::size_t>(index / ColumnBlocks)] != offset)
-            return false;
-        offset += LengthOfClass(blockClass);
     }
     // Columns the walk did not reach keep no offset.
-    for (std::size_t column = (static_cast<std::size_t>(records) + ColumnBlocks - 1) / ColumnBlocks;
-         column < IndexedColumns; ++column)
+    for (std::size_t column = (records + ColumnBlocks - 1) / ColumnBlocks; column < IndexedColumns; ++column)
         if (entry.index.columnOffsets[column] != 0)
             return false;
     return true;
@@ -128,15 +137,16 @@ bool ClassesAndIndexAgree(const TileCacheEntry& entry)
 
 std::vector<std::uint8_t> EncodeTileEntry(const TileCacheEntry& entry)
 {
-    // The classes in two planes: the high bytes are nearly all zero and cost almost nothing.
-    std::vector<std::uint8_t> planes(ClassBytes);
-    for (std::size_t i = 0; i < entry.classes.size(); ++i) {
-        planes[i] = static_cast<std::uint8_t>(entry.classes[i] & 0xFF);
-        planes[entry.classes.size() + i] = static_cast<std::uint8_t>(entry.classes[i] >> 8);
+    const auto records = static_cast<std::size_t>(std::clamp(entry.index.outcome.records, 0, RegionBlockCount));
+    std::vector<std::uint8_t> classes(PackedClassBytes(static_cast<std::int32_t>(records)));
+    for (std::size_t i = 0; i < records; ++i) {
+        classes[i] = static_cast<std::uint8_t>(entry.classes[i] & 0xFF);
+        classes[records + i / 8] =
+            static_cast<std::uint8_t>(classes[records + i / 8] | ((entry.classes[i] >> 8) & 1) << (i % 8));
     }
-    uLongf packedSize = ::compressBound(ClassBytes);
+    uLongf packedSize = ::compressBound(classes.size());
     std::vector<std::uint8_t> packed(packedSize);
-    if (::compress2(packed.data(), &packedSize, planes.data(), ClassBytes, Z_BEST_SPEED) != Z_OK)
+    if (::compress2(packed.data(), &packedSize, classes.data(), classes.size(), Z_BEST_SPEED) != Z_OK)
         throw std::bad_alloc(); // the only way compress2 fails with a large enough buffer
     packed.resize(packedSize);
 
@@ -167,25 +177,24 @@ std::vector<std::uint8_t> EncodeTileEntry(const TileCacheEntry& entry)
     return out;
 }
 
-std::optional<TileCacheEntry> DecodeTileEntry(std::span<const std::uint8_t> bytes)
+bool DecodeTileEntry(std::span<const std::uint8_t> bytes, TileCacheEntry& entry)
 {
     if (bytes.size() < FixedSize + ChecksumSize)
-        return std::nullopt;
+        return false;
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - ChecksumSize);
     if (Reader(bytes.last(ChecksumSize)).Number<std::uint32_t>() != Checksum(body))
-        return std::nullopt;
+        return false;
     Reader read(body);
     const std::span<const std::uint8_t> magic = read.Take(Magic.size());
     if (!std::equal(magic.begin(), magic.end(), Magic.begin()) || read.Number<std::uint32_t>() != Version)
-        return std::nullopt;
+        return false;
     const auto pathSize = read.Number<std::uint32_t>();
     const auto problemSize = read.Number<std::uint32_t>();
     const auto packedSize = read.Number<std::uint32_t>();
     // In 64 bits the sum of three 32-bit lengths cannot overflow.
     if (std::uint64_t{FixedSize} + pathSize + problemSize + packedSize != body.size())
-        return std::nullopt;
+        return false;
 
-    TileCacheEntry entry;
     entry.stamp.device = read.Number<std::uint64_t>();
     entry.stamp.inode = read.Number<std::uint64_t>();
     entry.stamp.size = read.Number<std::uint64_t>();
@@ -195,13 +204,13 @@ std::optional<TileCacheEntry> DecodeTileEntry(std::span<const std::uint8_t> byte
     const auto end = read.Number<std::uint8_t>();
     const auto reserved = read.Number<std::uint16_t>();
     if (readable > 1 || end > static_cast<std::uint8_t>(WalkEnd::BytesAfter) || reserved != 0)
-        return std::nullopt;
+        return false;
     entry.readable = readable == 1;
     entry.index.outcome.end = static_cast<WalkEnd>(end);
     entry.index.outcome.records = read.Number<std::int32_t>();
     entry.index.outcome.bytesAfter = read.Number<std::uint64_t>();
     if (!OutcomeIsPossible(entry.index.outcome))
-        return std::nullopt;
+        return false;
     for (std::uint32_t& offset : entry.index.columnOffsets)
         offset = read.Number<std::uint32_t>();
     const std::span<const std::uint8_t> path = read.Take(pathSize);
@@ -209,18 +218,36 @@ std::optional<TileCacheEntry> DecodeTileEntry(std::span<const std::uint8_t> byte
     entry.path.assign(path.begin(), path.end());
     entry.problem.assign(problem.begin(), problem.end());
 
+    // Unpacked in place: the low bytes into the first half of the classes' own memory, the ninth bits
+    // after them, then widened from the last block down.
     const std::span<const std::uint8_t> packed = read.Take(packedSize);
-    std::vector<std::uint8_t> planes(ClassBytes);
-    uLongf planesSize = ClassBytes;
+    const auto records = static_cast<std::size_t>(entry.index.outcome.records);
+    const std::size_t unpackedSize = PackedClassBytes(entry.index.outcome.records);
+    static_assert(sizeof(BlockClasses) >= std::size_t{RegionBlockCount} + RegionBlockCount / 8);
+    auto* unpacked = reinterpret_cast<std::uint8_t*>(entry.classes.data());
+    uLongf unpackedGot = unpackedSize;
     uLong packedUsed = packed.size();
-    if (::uncompress2(planes.data(), &planesSize, packed.data(), &packedUsed) != Z_OK || planesSize != ClassBytes ||
-        packedUsed != packed.size())
+    // A zero-length output buffer is refused by zlib: give it a byte of room and check the count.
+    std::uint8_t none = 0;
+    if (::uncompress2(unpackedSize != 0 ? unpacked : &none, &unpackedGot, packed.data(), &packedUsed) != Z_OK ||
+        unpackedGot != unpackedSize || packedUsed != packed.size())
+        return false;
+    const std::uint8_t* low = unpacked;
+    const std::uint8_t* high = unpacked + records;
+    std::array<std::uint8_t, RegionBlockCount / 8> ninth{};
+    std::copy_n(high, (records + 7) / 8, ninth.begin());
+    for (std::size_t i = records; i-- > 0;)
+        entry.classes[i] = static_cast<BlockClass>(low[i] | ((ninth[i / 8] >> (i % 8)) & 1) << 8);
+    std::fill(entry.classes.begin() + static_cast<std::ptrdiff_t>(records), entry.classes.end(), MissingClass);
+    return ClassesAndIndexAgree(entry);
+}
+
+std::optional<TileCacheEntry> DecodeTileEntry(std::span<const std::uint8_t> bytes)
+{
+    auto entry = std::make_unique<TileCacheEntry>();
+    if (!DecodeTileEntry(bytes, *entry))
         return std::nullopt;
-    for (std::size_t i = 0; i < entry.classes.size(); ++i)
-        entry.classes[i] = static_cast<BlockClass>(planes[i] | planes[entry.classes.size() + i] << 8);
-    if (!ClassesAndIndexAgree(entry))
-        return std::nullopt;
-    return entry;
+    return std::move(*entry);
 }
 
 } // namespace zelm

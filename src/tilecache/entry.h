@@ -5,7 +5,8 @@
 //
 // Layout (little-endian): the magic "ZELMTILE", the version, the lengths of the three variable parts,
 // the stamp, readable, the walk's outcome, the 256 column offsets, then the path, the problem text and
-// the classes (zlib; all low bytes, then all high bytes), and last a CRC-32 over everything before it.
+// the classes of the blocks before the first missing one (zlib: their low bytes, then a bit each for the
+// ninth bit), and last a CRC-32 over everything before it.
 
 #include "blockmap/tile.h"
 #include "regionfile/filebytes.h"
@@ -33,9 +34,10 @@ std::vector<std::uint8_t> EncodeTileEntry(const TileCacheEntry& entry);
 
 // The entry `bytes` hold, or nothing when they are not one this version wrote whole: a wrong magic or
 // version, lengths that do not add up, a checksum that does not match, or contents that contradict each
-// other (an outcome no walk gives, a class out of range, a missing block before the first missing one
-// or a present one after it, a column offset other than the classes' lengths put it at). Never reads
-// outside `bytes`, never throws but std::bad_alloc.
+// other (an outcome no walk gives, a missing block before the first missing one, a column offset other
+// than the classes' lengths put it at). Never reads outside `bytes`, never throws but std::bad_alloc.
 std::optional<TileCacheEntry> DecodeTileEntry(std::span<const std::uint8_t> bytes);
+// The same into `entry`, without a copy of its classes; false (and `entry` changed) when there is none.
+bool DecodeTileEntry(std::span<const std::uint8_t> bytes, TileCacheEntry& entry);
 
 } // namespace zelm

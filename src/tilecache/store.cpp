@@ -108,23 +108,30 @@ std::string TileCache::EntryName(const std::string& path)
 
 std::optional<TileCacheEntry> TileCache::Lookup(const std::string& path, const FileStamp& stamp) const
 {
+    auto entry = std::make_unique<TileCacheEntry>();
+    if (!Lookup(path, stamp, *entry))
+        return std::nullopt;
+    return std::move(*entry);
+}
+
+bool TileCache::Lookup(const std::string& path, const FileStamp& stamp, TileCacheEntry& entry) const
+{
     const std::string name = folder_ + "/" + EntryName(path);
     const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (file.Get() < 0)
-        return std::nullopt;
+        return false;
     struct stat info { };
     if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > LargestEntry)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    if (!ReadAll(file.Get(), bytes.data(), bytes.size()))
-        return std::nullopt;
-    std::optional<TileCacheEntry> entry = DecodeTileEntry(bytes);
-    if (!entry || entry->path != path || !(entry->stamp == stamp))
-        return std::nullopt;
+        return false;
+    thread_local std::vector<std::uint8_t> bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    if (!ReadAll(file.Get(), bytes.data(), bytes.size()) || !DecodeTileEntry(bytes, entry) || entry.path != path ||
+        !(entry.stamp == stamp))
+        return false;
     // Just used: eviction goes by the modification time, which every file system keeps.
     const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
     ::futimens(file.Get(), times);
-    return entry;
+    return true;
 }
 
 bool TileCache::Store(const TileCacheEntry& entry)

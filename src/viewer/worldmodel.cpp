@@ -53,7 +53,12 @@ Region RegionOfTile(
 struct Loaded {
     Region region;
     bool fromCache = false;
+    std::unique_ptr<TileCacheEntry> toStore; // drawn from the file, for the cache
 };
+
+// Stores waiting for a thread at most: past them a worker stores its own entries, so that entries (128
+// KiB of classes each) do not pile up when storing is slower than drawing.
+constexpr int PendingStoreLimit = 8;
 
 // Loads one region on a worker thread: from the cache when it holds the file as it is now, else drawn
 // from the file (and then stored in the cache, when the file could be read and did not change meanwhile).
@@ -65,33 +70,37 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
     const std::string path = cache != nullptr ? FullPathName(entry.path) : std::string();
     const std::optional<FileStamp> now = cache != nullptr ? StampOfPath(entry.path) : std::nullopt;
     if (now) {
-        if (std::optional<TileCacheEntry> hit = cache->Lookup(path, *now)) {
-            tile->index = hit->index;
-            tile->outcome = hit->index.outcome;
-            DrawClasses(hit->classes, *tile);
-            return {RegionOfTile(entry, *tile, QString::fromUtf8(hit->problem), hit->readable, now), true};
+        if (cache->Lookup(path, *now, *cached)) {
+            tile->index = cached->index;
+            tile->outcome = cached->index.outcome;
+            DrawClasses(cached->classes, *tile);
+            return {
+                RegionOfTile(entry, *tile, QString::fromUtf8(cached->problem), cached->readable, now), true, nullptr};
         }
     }
+    auto toStore = cache != nullptr ? std::make_unique<TileCacheEntry>() : nullptr;
     try {
         reader.Open(entry.path);
-        DrawRegion(reader, *tile, cache != nullptr ? &cached->classes : nullptr);
+        DrawRegion(reader, *tile, toStore ? &toStore->classes : nullptr);
         const std::string problem = WalkFileMessage(tile->outcome, reader);
         const std::optional<FileStamp>& stamp = reader.StampAtOpen();
         // What was read belongs to the stamp only when the file gave exactly the bytes its size said.
-        if (cache != nullptr && stamp && reader.ChangeMessage().empty()) {
-            cached->path = path;
-            cached->stamp = *stamp;
-            cached->readable = true;
-            cached->problem = problem;
-            cached->index = tile->index;
-            cache->Store(*cached);
+        if (toStore && stamp && reader.ChangeMessage().empty()) {
+            toStore->path = path;
+            toStore->stamp = *stamp;
+            toStore->readable = true;
+            toStore->problem = problem;
+            toStore->index = tile->index;
+        } else {
+            toStore.reset();
         }
-        return {RegionOfTile(entry, *tile, QString::fromUtf8(problem), true, stamp)};
+        return {RegionOfTile(entry, *tile, QString::fromUtf8(problem), true, stamp), false, std::move(toStore)};
     } catch (const Failure& failure) {
         // Unreadable files are not cached: opening one again costs no more than looking it up.
         DrawUnreadableRegion(*tile);
         return {
-            RegionOfTile(entry, *tile, QString::fromUtf8(failure.what()), false, now ? now : StampOfPath(entry.path))};
+            RegionOfTile(entry, *tile, QString::fromUtf8(failure.what()), false, now ? now : StampOfPath(entry.path)),
+            false, nullptr};
     }
 }
 
@@ -275,10 +284,23 @@ void WorldModel::schedule()
             if (*current != generation)
                 return;
             Loaded result = LoadOne(entry, cache.get());
+            // The entry is packed and written beside the drawing of the next region, not before it.
+            if (result.toStore) {
+                if (++*pendingStores_ <= PendingStoreLimit) {
+                    listPool_.start(
+                        [cache, pending = pendingStores_, toStore = std::shared_ptr(std::move(result.toStore))] {
+                            cache->Store(*toStore);
+                            --*pending;
+                        });
+                } else {
+                    cache->Store(*result.toStore);
+                    --*pendingStores_;
+                }
+            }
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, index, result = std::move(result)]() mutable {
-                    finish(generation, index, std::move(result.region), result.fromCache);
+                [this, generation, index, result = std::move(result.region), fromCache = result.fromCache]() mutable {
+                    finish(generation, index, std::move(result), fromCache);
                 },
                 Qt::QueuedConnection);
         });

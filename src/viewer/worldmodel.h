@@ -83,6 +83,8 @@ public:
     std::size_t loadedCount() const { return loaded_; }
     // A folder is being listed, or regions are loading.
     bool loading() const { return listing_ || (loaded_ < regions_.size() && !cancelled_); }
+    // Entries of regions drawn from their files are still being written to the tile cache.
+    bool storing() const { return *pendingStores_ > 0; }
     // Regions loaded since the model was made: those whose files were opened (unreadable ones too),
     // and those restored from the tile cache.
     std::size_t filesRead() const { return filesRead_; }
@@ -126,7 +128,8 @@ private:
     QString folder_;
     std::optional<RegionCoords> openedRegion_;
     std::shared_ptr<TileCache> cache_;
-    QThreadPool listPool_;    // listings and cache upkeep, apart from the loading
+    QThreadPool listPool_; // listings and the tile cache's writing and upkeep, apart from the loading
+    std::shared_ptr<std::atomic<int>> pendingStores_ = std::make_shared<std::atomic<int>>(0);
     quint64 listRequest_ = 0; // the newest open or reload; older listings are dropped
     bool listing_ = false;
     bool listingOpen_ = false; // the newest listing is an open, not a reload

@@ -115,7 +115,7 @@ private:
     static void openAndWait(WorldModel& model, const std::filesystem::path& folder)
     {
         model.open(QString::fromStdString(folder.string()));
-        QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.loading() && !model.storing(), 10000);
         QCOMPARE(model.folder(), QString::fromStdString(folder.string()));
     }
 
@@ -449,7 +449,7 @@ private slots:
 
         const std::size_t read = model.filesRead();
         model.reload();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.loading() && !model.storing(), 10000);
         QCOMPARE(model.filesRead(), read + 1);
         QCOMPARE(model.regionAt({1, 1})->legend.counts[FirstLengthClass], std::uint64_t(10));
 
@@ -531,6 +531,7 @@ private slots:
     void noCacheAndClearCache()
     {
         openWorld(); // fills the cache
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().storing(), 10000);
         const std::filesystem::path cacheFolder = MapWindow::cacheFolder().toStdString();
         const auto filled = CacheFiles(cacheFolder);
         QVERIFY(filled.size() >= 4);
