@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,6 +100,23 @@ Open OpenInNewWindow(const QString& folder, const std::shared_ptr<zelm::TileCach
     return {double(timer.nsecsElapsed()) / 1e9, window.model().filesRead(), window.model().fromCache()};
 }
 
+// The floor of a reopen: every entry looked up and its tile drawn from its classes, one after another
+// on this thread, without a window.
+double RestoreSeconds(const QStringList& files, zelm::TileCache& cache)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto entry = std::make_unique<zelm::TileCacheEntry>();
+    auto tile = std::make_unique<zelm::RegionTile>();
+    for (const QString& file : files) {
+        const std::string path = file.toStdString();
+        const std::optional<zelm::FileStamp> stamp = zelm::StampOfPath(path);
+        if (stamp && cache.Lookup(path, *stamp, *entry))
+            zelm::DrawClasses(entry->classes, *tile);
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,7 +151,7 @@ int main(int argc, char** argv)
     // cache; the files are in the page cache (hard links: a dozen files read again and again).
     CatSeconds(files);
     std::vector<double> firstToCat, firstToPlain, firstSeconds;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && !std::getenv("ZELM_BENCH_REOPEN_ONLY"); ++round) {
         const double cat = CatSeconds(files);
         const Open plain = OpenInNewWindow(folder, nullptr);
         cache->Clear();
@@ -146,15 +164,19 @@ int main(int argc, char** argv)
     }
 
     // Reopening the unchanged world: the cache holds it from the last first open.
-    std::vector<double> reopenSeconds;
+    if (firstSeconds.empty())
+        OpenInNewWindow(folder, cache);
+    std::vector<double> reopenSeconds, reopenToFloor;
     std::size_t reopenFilesRead = 0, reopenFromCache = 0;
     for (int round = 0; round < rounds; ++round) {
+        const double floor = RestoreSeconds(files, *cache);
         const Open again = OpenInNewWindow(folder, cache);
         reopenSeconds.push_back(again.seconds);
+        reopenToFloor.push_back(again.seconds / floor);
         reopenFilesRead = std::max(reopenFilesRead, again.filesRead);
         reopenFromCache = again.fromCache;
-        std::printf("round %d: reopen %.3f s, %zu files read, %zu from cache\n", round + 1, again.seconds,
-            again.filesRead, again.fromCache);
+        std::printf("round %d: reopen %.3f s, %zu files read, %zu from cache; restoring alone %.3f s\n", round + 1,
+            again.seconds, again.filesRead, again.fromCache, floor);
     }
 
     std::printf(
@@ -162,6 +184,7 @@ int main(int argc, char** argv)
     std::printf("reopen unchanged: median %.3f s = %.2f x the goal of 0.5 s; region files opened %zu (goal 0), %zu "
                 "from cache\n",
         Median(reopenSeconds), Median(reopenSeconds) / 0.5, reopenFilesRead, reopenFromCache);
+    std::printf("reopen / restoring every entry alone on one thread: median %.2f\n", Median(reopenToFloor));
     std::printf("first open / cat, warm: median %.2f (goal <= 1.0: %.2f x the goal); first open / open without "
                 "cache: %.2f\n",
         Median(firstToCat), Median(firstToCat) / 1.0, Median(firstToPlain));
