@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Zelm Map bench");
     QTemporaryDir out;
 
-    zelm::viewer::MapWindow window;
+    // Loads from the files, as zelm-cli world reads them: the tile cache has a benchmark of its own.
+    zelm::viewer::MapWindow window(zelm::viewer::MapWindow::NoCache);
     window.resize(1280, 800);
     window.show();
     QApplication::processEvents();
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
         sinceTick.start();
         probe.start();
         window.openPath(folder);
-        while (window.model().loadedCount() < window.model().regions().size())
+        while (window.model().loading())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window.view()->repaint();
         const double viewerMs = double(timer.nsecsElapsed()) / 1e6;

@@ -6,15 +6,17 @@ namespace zelm {
 namespace {
 
 // Sets every block from `outcome.records` on as missing and counts them.
-void MarkMissing(RegionTile& tile)
+void MarkMissing(RegionTile& tile, BlockClasses* classes)
 {
     const std::int32_t first = tile.outcome.records;
     for (std::int32_t index = first; index < RegionBlockCount; ++index)
         tile.pixels[TilePixelOf(index)] = MissingColour;
     tile.legend.counts[MissingClass] += static_cast<std::uint64_t>(RegionBlockCount - first);
+    if (classes != nullptr)
+        std::fill(classes->begin() + first, classes->end(), MissingClass);
 }
 
-template <typename Walk> void Draw(RegionTile& tile, Walk&& walk)
+template <typename Walk> void Draw(RegionTile& tile, BlockClasses* classes, Walk&& walk)
 {
     tile.legend = {};
     tile.index = {};
@@ -23,21 +25,23 @@ template <typename Walk> void Draw(RegionTile& tile, Walk&& walk)
         const BlockClass blockClass = ClassOfKind(record.k0, record.k1);
         ++tile.legend.counts[blockClass];
         tile.pixels[TilePixelOf(record.index)] = ColourOfClass(blockClass);
+        if (classes != nullptr)
+            (*classes)[static_cast<std::size_t>(record.index)] = blockClass;
     });
     tile.index.outcome = tile.outcome;
-    MarkMissing(tile);
+    MarkMissing(tile, classes);
 }
 
 } // namespace
 
-void DrawRegion(PieceReader& reader, RegionTile& tile)
+void DrawRegion(PieceReader& reader, RegionTile& tile, BlockClasses* classes)
 {
-    Draw(tile, [&](auto&& visit) { return WalkRegionFile(reader, visit); });
+    Draw(tile, classes, [&](auto&& visit) { return WalkRegionFile(reader, visit); });
 }
 
-void DrawRegion(std::span<const std::uint8_t> data, RegionTile& tile)
+void DrawRegion(std::span<const std::uint8_t> data, RegionTile& tile, BlockClasses* classes)
 {
-    Draw(tile, [&](auto&& visit) { return WalkRegion(data, visit); });
+    Draw(tile, classes, [&](auto&& visit) { return WalkRegion(data, visit); });
 }
 
 void DrawUnreadableRegion(RegionTile& tile)
@@ -46,7 +50,33 @@ void DrawUnreadableRegion(RegionTile& tile)
     tile.outcome = WalkOutcome{WalkEnd::EndsBefore, 0, 0};
     tile.index = {};
     tile.index.outcome = tile.outcome;
-    MarkMissing(tile);
+    MarkMissing(tile, nullptr);
+}
+
+void DrawClasses(const BlockClasses& classes, RegionTile& tile)
+{
+    static const std::array<std::uint8_t, BlockClassCount> colours = [] {
+        std::array<std::uint8_t, BlockClassCount> table{};
+        for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = ColourOfClass(static_cast<BlockClass>(c));
+        return table;
+    }();
+    // Two counts a class, taken in turns, so that a run of one class does not wait on each increment.
+    std::array<std::array<std::uint32_t, BlockClassCount>, 2> counts{};
+    for (std::size_t bx = 0; bx < TileSide; ++bx) {
+        const BlockClass* column = classes.data() + bx * TileSide;
+        std::uint8_t* pixel = tile.pixels.data() + (TileSide - 1) * TileSide + bx; // by = 0, the bottom row
+        for (std::size_t by = 0; by < TileSide; by += 2, pixel -= 2 * TileSide) {
+            const std::size_t a = std::min<std::size_t>(column[by], MissingClass);
+            const std::size_t b = std::min<std::size_t>(column[by + 1], MissingClass);
+            ++counts[0][a];
+            ++counts[1][b];
+            pixel[0] = colours[a];
+            pixel[-static_cast<std::ptrdiff_t>(TileSide)] = colours[b];
+        }
+    }
+    for (std::size_t c = 0; c < BlockClassCount; ++c)
+        tile.legend.counts[c] = std::uint64_t{counts[0][c]} + counts[1][c];
 }
 
 void ScaleRow(std::span<const std::uint8_t> row, std::size_t scale, std::span<std::uint8_t> out)

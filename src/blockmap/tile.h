@@ -27,6 +27,9 @@ constexpr std::size_t TilePixelOf(std::int32_t index)
     return (TileSide - 1 - by) * TileSide + bx;
 }
 
+// The class of every block of a region, by block index: what a tile's colours and legend come from.
+using BlockClasses = std::array<BlockClass, RegionBlockCount>;
+
 struct RegionTile {
     std::array<std::uint8_t, TileSide * TileSide> pixels{}; // palette indices, row by row from the top
     Legend legend;                                          // the region's blocks by class
@@ -35,12 +38,16 @@ struct RegionTile {
 };
 
 // Draws the region file that `reader` has open into `tile`: one walk, blocks the file does not hold
-// whole are missing. Throws Failure when a read fails.
-void DrawRegion(PieceReader& reader, RegionTile& tile);
+// whole are missing. Throws Failure when a read fails. `classes`, when given, receives every block's
+// class (MissingClass for the missing ones).
+void DrawRegion(PieceReader& reader, RegionTile& tile, BlockClasses* classes = nullptr);
 // The same for a region file's bytes in memory.
-void DrawRegion(std::span<const std::uint8_t> data, RegionTile& tile);
+void DrawRegion(std::span<const std::uint8_t> data, RegionTile& tile, BlockClasses* classes = nullptr);
 // A region whose file cannot be read: every block missing.
 void DrawUnreadableRegion(RegionTile& tile);
+// The pixels and the legend of `tile` from the classes of its blocks, as DrawRegion draws them; its
+// outcome and index are left as they are.
+void DrawClasses(const BlockClasses& classes, RegionTile& tile);
 
 // One row of a tile (or of a band of tiles) at `scale` pixels a block: each pixel repeated `scale`
 // times. `out` holds row.size() * scale pixels.

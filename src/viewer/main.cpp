@@ -1,8 +1,10 @@
-// zelm-map [PATH]: the map viewer. PATH is a folder of region files or one region file.
+// zelm-map [--no-cache] [PATH]: the map viewer. PATH is a folder of region files or one region file;
+// --no-cache neither reads nor writes the tile cache.
 #include "desktop/identity.h"
 #include "viewer/mapwindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
@@ -16,9 +18,21 @@ int main(int argc, char** argv)
     QTranslator translator;
     if (translator.load(QLocale(), "zelm-map", "_", ":/translations"))
         QApplication::installTranslator(&translator);
-    zelm::viewer::MapWindow window;
-    const QStringList arguments = QApplication::arguments();
-    const QString path = arguments.size() > 1 ? arguments.at(1) : zelm::viewer::MapWindow::startFolder();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QApplication::translate("main", "The map of a world of region files."));
+    parser.addHelpOption();
+    const QCommandLineOption noCache(
+        "no-cache", QApplication::translate("main", "Neither read nor write the tile cache: read every region file."));
+    parser.addOption(noCache);
+    parser.addPositionalArgument(
+        "path", QApplication::translate("main", "A folder of region files, or one region file."), "[PATH]");
+    parser.process(application);
+
+    zelm::viewer::MapWindow window(
+        parser.isSet(noCache) ? zelm::viewer::MapWindow::NoCache : zelm::viewer::MapWindow::UseCache);
+    const QStringList paths = parser.positionalArguments();
+    const QString path = !paths.isEmpty() ? paths.front() : zelm::viewer::MapWindow::startFolder();
     window.show();
     if (!path.isEmpty())
         window.openPath(path);

@@ -1,8 +1,9 @@
 #include "viewer/mapwindow.h"
 
+#include "base/failure.h"
 #include "byteview/byteview.h"
-#include "fieldtext/failure.h"
 #include "regionfile/regionfile.h"
+#include "tilecache/store.h"
 #include "viewer/blockdock.h"
 #include "viewer/worldview.h"
 #include "world/folder.h"
@@ -36,6 +37,7 @@
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace zelm::viewer {
 namespace {
@@ -72,7 +74,7 @@ struct MapWindow::ExportJob {
     std::thread thread;
 };
 
-MapWindow::MapWindow(QWidget* parent)
+MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     : QMainWindow(parent), records_(model_), view_(new WorldView(model_)), block_(new BlockPanel(records_)),
       legend_(new QTreeWidget), goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel),
       hover_(new QLabel), progress_(new QLabel), cancel_(new QPushButton(tr("Cancel"))), exportProgress_(new QLabel),
@@ -81,6 +83,8 @@ MapWindow::MapWindow(QWidget* parent)
     setObjectName("mapWindow");
     setWindowTitle(tr("Zelm Map"));
     setAcceptDrops(true);
+    if (const QString folder = cacheFolder(); cacheUse == UseCache && !folder.isEmpty())
+        model_.setCache(std::make_shared<TileCache>(QDir::cleanPath(folder).toUtf8().toStdString()));
     view_->setObjectName("worldView");
     goTo_->setObjectName("goToField");
     goToMessage_->setObjectName("goToMessage");
@@ -162,10 +166,20 @@ MapWindow::MapWindow(QWidget* parent)
 
     connect(&model_, &WorldModel::opened, this, [this] {
         updateHover();
+        if (std::exchange(openAsked_, false)) {
+            centreOn_ = model_.openedRegion();
+            updateRecent(model_.folder());
+        }
         const QString name = QFileInfo(model_.folder()).fileName();
         setWindowTitle(tr("%1 — Zelm Map").arg(name.isEmpty() ? model_.folder() : name));
         updateLegend();
     });
+    connect(&model_, &WorldModel::openFailed, this, [this](const QString& message) {
+        openAsked_ = false;
+        statusBar()->showMessage(message, 8000);
+    });
+    connect(&model_, &WorldModel::cacheCleared, this,
+        [this] { statusBar()->showMessage(tr("The tile cache is cleared"), 8000); });
     connect(&model_, &WorldModel::progress, this, [this](int done, int total) {
         // A few times a second is enough for a person; at every region it would slow a large load.
         const bool busy = done < total;
@@ -174,8 +188,10 @@ MapWindow::MapWindow(QWidget* parent)
         progressShown_.start();
         progress_->setVisible(true);
         cancel_->setVisible(busy);
-        progress_->setText(
-            busy ? tr("Loading %1 of %2 regions").arg(done).arg(total) : tr("%n region(s)", nullptr, total));
+        const std::size_t cached = model_.worldFromCache();
+        progress_->setText(busy ? tr("Loading %1 of %2 regions").arg(done).arg(total)
+                : cached == 0   ? tr("%n region(s)", nullptr, total)
+                                : tr("%n region(s) (%1 from cache)", nullptr, total).arg(cached));
     });
     // The legend follows the load a few times a second, not at every region.
     legendTimer_.setSingleShot(true);
@@ -243,12 +259,10 @@ void MapWindow::buildMenus()
     open->setShortcut(QKeySequence::Open);
     recentMenu_ = file->addMenu(tr("Open &Recent"));
     rebuildRecentMenu();
-    QAction* reload = file->addAction(tr("&Reload"), this, [this] {
-        const QString failure = model_.reload();
-        if (!failure.isEmpty())
-            statusBar()->showMessage(failure, 8000);
-    });
+    QAction* reload = file->addAction(tr("&Reload"), this, [this] { model_.reload(); });
     reload->setShortcut(QKeySequence::Refresh);
+    QAction* clearCache = file->addAction(tr("Clear &Cache"), this, [this] { model_.clearCache(); });
+    clearCache->setEnabled(model_.cache() != nullptr);
     file->addAction(tr("&Export Picture…"), this, &MapWindow::exportPictureDialog);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
@@ -278,24 +292,18 @@ void MapWindow::buildMenus()
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 }
 
-QString MapWindow::openPath(const QString& path)
+void MapWindow::openPath(const QString& path)
 {
-    const QFileInfo info(path);
-    QString folder = path;
     centreOn_.reset();
-    if (info.isFile() || (!info.exists() && path.endsWith(QString::fromLatin1(RegionFileSuffix.data())))) {
-        folder = info.absolutePath();
-        if (const auto region = ParseRegionFileName(info.fileName().toUtf8().toStdString()))
-            centreOn_ = *region;
-    }
-    folder = QDir(folder).absolutePath();
-    QString failure = model_.open(folder);
-    if (!failure.isEmpty()) {
-        statusBar()->showMessage(failure, 8000);
-        return failure;
-    }
-    updateRecent(folder);
-    return {};
+    openAsked_ = true;
+    // Whether it is a file or a folder, and what the folder holds, is found out by a worker.
+    model_.open(path);
+}
+
+QString MapWindow::cacheFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + "/tiles";
 }
 
 QString MapWindow::startFolder()

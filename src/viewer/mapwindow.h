@@ -29,12 +29,17 @@ class WorldView;
 class MapWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MapWindow(QWidget* parent = nullptr);
+    // With NoCache (zelm-map --no-cache) the tile cache is neither read nor written.
+    enum CacheUse { UseCache, NoCache };
+    explicit MapWindow(CacheUse cacheUse = UseCache, QWidget* parent = nullptr);
     ~MapWindow() override;
 
-    // Opens a folder of region files, or the folder of a region file centred on that region. Returns
-    // the failure's message, or an empty text.
-    QString openPath(const QString& path);
+    // Opens a folder of region files, or the folder of a region file centred on that region, once a
+    // worker has listed it: the model's `opened` follows, or `openFailed` with the message the status
+    // bar shows.
+    void openPath(const QString& path);
+    // The tile cache's folder: "tiles" in the user's cache folder.
+    static QString cacheFolder();
     // What to open at start without a path: the current folder if it holds region files, else the
     // folder last opened; nothing when neither does.
     static QString startFolder();
@@ -104,6 +109,7 @@ private:
     QTimer legendTimer_;
     QElapsedTimer progressShown_;
     std::optional<RegionCoords> centreOn_; // a region file was opened: centre on it once loaded
+    bool openAsked_ = false;               // openPath was called, its folder is being listed
 };
 
 } // namespace zelm::viewer

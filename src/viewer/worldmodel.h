@@ -1,15 +1,17 @@
 #pragma once
 // The data of the open world: its regions, each with its block classes as a tile once it is loaded.
-// Loading runs in a bounded pool of workers, the regions nearest to a given point first; finished
-// tiles arrive one by one on the interface thread. The model knows nothing of drawing.
+// Listing the folder, stat'ing its files and loading run in pools of workers, the regions nearest to a
+// given point first; the listing and the finished tiles arrive on the interface thread, queued. A
+// region whose file did not change since it was last drawn comes from the tile cache, when there is
+// one, without its file being read. The model knows nothing of drawing.
 
 #include "blockmap/palette.h"
+#include "blockmap/tile.h"
+#include "coords/regionname.h"
 #include "regionfile/filebytes.h"
 #include "regionfile/sparseindex.h"
 #include "world/folder.h"
-#include "world/regionname.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -22,6 +24,10 @@
 #include <optional>
 #include <vector>
 
+namespace zelm {
+class TileCache;
+}
+
 namespace zelm::viewer {
 
 struct Region {
@@ -29,15 +35,13 @@ struct Region {
 
     RegionEntry entry;
     State state = State::Waiting;
-    QImage tile;                   // 256 x 256 palette indices (Format_Indexed8, the core's palette), once loaded
-    Legend legend;                 // its blocks by class, once loaded
-    std::int32_t wholeRecords = 0; // blocks before the first missing one
-    bool readable = true;          // false when the file could not be read at all
-    QString problem;               // why blocks are missing: the file cannot be read, ends early, or has bytes after
-    qint64 size = -1;              // the file's size and time when it was read, to tell changes on reload
-    QDateTime modified;
-    SparseIndex index;              // where its columns' records lie, and how its walk ended, once loaded
-    std::optional<FileStamp> stamp; // the file's stamp when it was read; nothing when it could not be
+    QImage tile;                    // 256 x 256 palette indices (Format_Indexed8, the core's palette), once loaded
+    Legend legend;                  // its blocks by class, once loaded
+    std::int32_t wholeRecords = 0;  // blocks before the first missing one
+    bool readable = true;           // false when the file could not be read at all
+    QString problem;                // why blocks are missing: the file cannot be read, ends early, or has bytes after
+    SparseIndex index;              // where its records lie, once loaded
+    std::optional<FileStamp> stamp; // the file's state it was drawn from, to tell changes on reload
 };
 
 class WorldModel : public QObject {
@@ -46,11 +50,14 @@ public:
     explicit WorldModel(QObject* parent = nullptr);
     ~WorldModel() override;
 
-    // Opens `folder`: lists its region files and starts loading them, those nearest to `near` (region
-    // coordinates) first. Returns the failure's message, or an empty text.
-    QString open(const QString& folder);
-    // Loads again the regions whose files changed in size or time, and takes in new and removed ones.
-    QString reload();
+    // Opens `path`, a folder of region files or a region file (then its folder, with openedRegion() set
+    // to it), on a worker: when its folder is listed, `opened` follows and its regions start loading;
+    // when it cannot be listed, `openFailed` tells why and the world open before stays. A later open or
+    // reload replaces one still being listed.
+    void open(const QString& path);
+    // Lists the folder again on a worker and loads again the regions whose files' stamps changed, taking
+    // in new and removed ones; `opened` or `openFailed` as for open(). Nothing while an open is listed.
+    void reload();
     // Stops loading; what is loaded stays.
     void cancel();
     // The loading order follows the view: regions nearest to `centre` (region coordinates) go first.
@@ -61,13 +68,30 @@ public:
     // The viewer's workers, for loads and exports together: one core is left to the interface thread.
     static int workerBudget();
 
+    // The tile cache regions are looked up in and stored to; none (the default) to read every file.
+    void setCache(std::shared_ptr<TileCache> cache);
+    const std::shared_ptr<TileCache>& cache() const { return cache_; }
+    // Empties the tile cache on a worker; `cacheCleared` follows.
+    void clearCache();
+
     const QString& folder() const { return folder_; }
+    // The region of the region file the world was opened by, if it was.
+    std::optional<RegionCoords> openedRegion() const { return openedRegion_; }
     const std::vector<Region>& regions() const { return regions_; }
     // The region at these coordinates, or nullptr.
     const Region* regionAt(RegionCoords coords) const;
     std::optional<WorldBounds> bounds() const { return bounds_; }
     std::size_t loadedCount() const { return loaded_; }
-    bool loading() const { return loaded_ < regions_.size() && !cancelled_; }
+    // A folder is being listed, or regions are loading.
+    bool loading() const { return listing_ || (loaded_ < regions_.size() && !cancelled_); }
+    // Entries of regions drawn from their files are still being written to the tile cache.
+    bool storing() const { return *pendingStores_ > 0; }
+    // Regions loaded since the model was made: those whose files were opened (unreadable ones too),
+    // and those restored from the tile cache.
+    std::size_t filesRead() const { return filesRead_; }
+    std::size_t fromCache() const { return fromCache_; }
+    // Regions of the current world restored from the tile cache.
+    std::size_t worldFromCache() const { return worldFromCache_; }
     // The legend of all loaded regions.
     Legend legend() const;
 
@@ -75,19 +99,43 @@ public:
     static const QList<QRgb>& colourTable();
 
 signals:
-    void opened();                // a new list of regions
-    void regionLoaded(int index); // a region's tile is ready (or failed)
+    void opened();                           // a new list of regions
+    void openFailed(const QString& message); // the folder of an open or a reload cannot be listed
+    void regionLoaded(int index);            // a region's tile is ready (or failed)
     void progress(int done, int total);
+    void cacheCleared();
 
 private:
-    // Lists `folder` and starts loading; with `keepUnchanged` the regions whose files did not change
-    // since they were drawn are kept.
-    QString load(const QString& folder, bool keepUnchanged);
+    // What a worker found for an open or a reload.
+    struct Listing {
+        quint64 request = 0;
+        bool reload = false;
+        QString folder;
+        std::optional<RegionCoords> region; // a region file was opened
+        std::vector<RegionEntry> entries;
+        std::vector<std::optional<FileStamp>> stamps; // of the entries, on a reload
+        QString failure;
+    };
+
+    void list(const QString& path, bool reload);
+    // Takes in a listing; with `reload` the regions whose files did not change since they were drawn
+    // are kept.
+    void take(const Listing& listing);
     void schedule();
-    void finish(quint64 generation, int index, Region result);
+    void finish(quint64 generation, int index, Region result, bool fromCache);
     void requeue(quint64 generation, int index);
 
     QString folder_;
+    std::optional<RegionCoords> openedRegion_;
+    std::shared_ptr<TileCache> cache_;
+    QThreadPool listPool_; // listings and the tile cache's writing and upkeep, apart from the loading
+    std::shared_ptr<std::atomic<int>> pendingStores_ = std::make_shared<std::atomic<int>>(0);
+    quint64 listRequest_ = 0; // the newest open or reload; older listings are dropped
+    bool listing_ = false;
+    bool listingOpen_ = false; // the newest listing is an open, not a reload
+    std::size_t filesRead_ = 0;
+    std::size_t fromCache_ = 0;
+    std::size_t worldFromCache_ = 0;
     std::vector<Region> regions_;
     std::optional<WorldBounds> bounds_; // of regions_, taken when the folder is listed
     QHash<quint64, int> byCoords_;

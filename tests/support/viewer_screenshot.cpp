@@ -24,12 +24,15 @@ int main(int argc, char** argv)
     zelm::viewer::MapWindow window;
     window.resize(1280, 760);
     window.show();
-    if (!window.openPath(QString::fromLocal8Bit(argv[1])).isEmpty())
-        return 1;
+    bool failed = false;
+    QObject::connect(&window.model(), &zelm::viewer::WorldModel::openFailed, [&] { failed = true; });
+    window.openPath(QString::fromLocal8Bit(argv[1]));
     QElapsedTimer waited;
     waited.start();
-    while (window.model().loadedCount() < window.model().regions().size() && waited.elapsed() < 20000)
+    while (window.model().loading() && waited.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (failed)
+        return 1;
 
     window.goToField()->setText("1000,-200");
     QMetaObject::invokeMethod(window.goToField(), "returnPressed");

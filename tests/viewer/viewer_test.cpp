@@ -6,6 +6,7 @@
 #include "regionfile/regionfile.h"
 #include "support/process_usage.h"
 #include "support/region_builder.h"
+#include "tilecache/store.h"
 #include "viewer/blockdock.h"
 #include "viewer/mapwindow.h"
 #include "viewer/recordservice.h"
@@ -28,13 +29,20 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 
 using zelm::fixtures::RegionFileBuilder;
 using zelm::fixtures::TempDir;
@@ -59,6 +67,29 @@ void WriteFixtureWorld(const std::filesystem::path& folder)
     RegionFileBuilder().Records(65536, 0xFF, 0xFF).WriteTo(folder / "-1_1_conv.dat");
 }
 
+// The fixture world and every other way a file ends: bytes after block 65535, a record cut inside.
+void WriteCacheWorld(const std::filesystem::path& folder)
+{
+    WriteFixtureWorld(folder);
+    RegionFileBuilder().Records(65536, 0x40, 0x00).Raw({1, 2, 3}).WriteTo(folder / "2_0_conv.dat");
+    RegionFileBuilder().Records(300, 0x03, 0x01).Cut(5).WriteTo(folder / "2_1_conv.dat");
+}
+
+std::filesystem::path EntryOf(const std::filesystem::path& cache, const std::filesystem::path& region)
+{
+    return cache / TileCache::EntryName(region.string());
+}
+
+// The entry files of a cache folder and their times.
+std::map<std::string, std::filesystem::file_time_type> CacheFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::filesystem::file_time_type> files;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error))
+        files[item.path().filename().string()] = item.last_write_time();
+    return files;
+}
+
 } // namespace
 
 class ViewerTest : public QObject {
@@ -77,8 +108,33 @@ private:
         window_->resize(1000, 700);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        QCOMPARE(window_->openPath(QString::fromStdString(dir_.Path().string())), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+        window_->openPath(QString::fromStdString(dir_.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
+        QCOMPARE(window_->model().folder(), QString::fromStdString(dir_.Path().string()));
+    }
+
+    // Opens `folder` in `model` and waits until every region is loaded.
+    static void openAndWait(WorldModel& model, const std::filesystem::path& folder)
+    {
+        model.open(QString::fromStdString(folder.string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.loading() && !model.storing(), 10000);
+        QCOMPARE(model.folder(), QString::fromStdString(folder.string()));
+    }
+
+    // The two models hold the same regions, to the last pixel, index and word.
+    static void compareRegions(const WorldModel& a, const WorldModel& b)
+    {
+        QCOMPARE(a.regions().size(), b.regions().size());
+        for (std::size_t i = 0; i < a.regions().size(); ++i) {
+            const Region& x = a.regions()[i];
+            const Region& y = b.regions()[i];
+            const QByteArray name = QByteArray::fromStdString(RegionName(x.entry.region));
+            QCOMPARE(x.entry.path, y.entry.path);
+            QVERIFY2(x.state == y.state && x.tile == y.tile && x.legend.counts == y.legend.counts, name);
+            QVERIFY2(x.wholeRecords == y.wholeRecords && x.index == y.index && x.readable == y.readable, name);
+            QVERIFY2(x.stamp == y.stamp, name);
+            QCOMPARE(x.problem, y.problem);
+        }
     }
 
     // The widget point at the middle of a block.
@@ -94,6 +150,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings().clear();
+        TileCache(MapWindow::cacheFolder().toStdString()).Clear();
         WriteFixtureWorld(dir_.Path());
     }
 
@@ -344,7 +401,8 @@ private slots:
         TempDir out;
         const QString path = QString::fromStdString((out.Path() / "world.png").string());
         QSignalSpy exported(window_.get(), &MapWindow::exported);
-        QCOMPARE(window_->openPath(QString::fromStdString(world.Path().string())), QString());
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
         window_->exportPicture(path, false);
         QVERIFY(exported.wait(20000));
         QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
@@ -363,9 +421,11 @@ private slots:
         const QString folder = QString::fromStdString(world.Path().string());
         const std::size_t threads = zelm::fixtures::RunningThreads();
 
-        window_ = std::make_unique<MapWindow>();
+        // Without the tile cache, so that the regions are still being read when the window closes.
+        window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
         window_->show();
-        QCOMPARE(window_->openPath(folder), QString());
+        window_->openPath(folder);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
         QVERIFY(window_->model().loading());
         QElapsedTimer timer;
         timer.start();
@@ -374,9 +434,10 @@ private slots:
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(zelm::fixtures::RunningThreads() <= threads, 2000);
 
-        window_ = std::make_unique<MapWindow>();
+        window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
         window_->show();
-        QCOMPARE(window_->openPath(folder), QString());
+        window_->openPath(folder);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
         TempDir out;
         window_->exportPicture(QString::fromStdString((out.Path() / "closed.png").string()), false);
@@ -438,8 +499,8 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window_.get(), &drop);
-        QCOMPARE(window_->model().folder(), QString::fromStdString(dir_.Path().string()));
-        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+        QTRY_COMPARE(window_->model().folder(), QString::fromStdString(dir_.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
     }
 
     // F5 reads again only the regions whose files changed.
@@ -450,16 +511,177 @@ private slots:
         window_ = std::make_unique<MapWindow>();
         window_->show();
         window_->openPath(QString::fromStdString(world.Path().string()));
-        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
 
         RegionFileBuilder().Records(11, 0x40, 0x00).WriteTo(world.Path() / "1_1_conv.dat");
         QSignalSpy loaded(&window_->model(), &WorldModel::regionLoaded);
         QTest::keyClick(window_.get(), Qt::Key_F5);
-        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(window_->model().regionAt({1, 1})->wholeRecords, 11);
         QCOMPARE(WorldView::tipText(*window_->model().regionAt({1, 1})),
             QString("1_1: The region file ends before block 11"));
+    }
+
+    // A world that did not change opens from the cache without a region file read, except the one that
+    // cannot be read (never cached); what comes from the cache is what the files give.
+    void anUnchangedWorldOpensFromTheCache()
+    {
+        TempDir world, cacheFolder;
+        WriteCacheWorld(world.Path());
+        WorldModel first;
+        first.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+        openAndWait(first, world.Path());
+        QCOMPARE(first.filesRead(), std::size_t(7));
+        QCOMPARE(first.fromCache(), std::size_t(0));
+
+        WorldModel second;
+        second.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+        openAndWait(second, world.Path());
+        QCOMPARE(second.filesRead(), std::size_t(1));
+        QCOMPARE(second.fromCache(), std::size_t(6));
+        QVERIFY(!second.regionAt({0, -1})->readable);
+        compareRegions(first, second);
+
+        WorldModel plain;
+        openAndWait(plain, world.Path());
+        QCOMPARE(plain.filesRead(), std::size_t(7));
+        compareRegions(plain, second);
+    }
+
+    // A file rewritten with its size and its modification time put back is read again, by a reload
+    // and by the next open: its status-change time tells.
+    void aRewriteWithTheOldTimeIsReadAgain()
+    {
+        TempDir world, cacheFolder;
+        WriteFixtureWorld(world.Path());
+        WorldModel model;
+        model.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+        openAndWait(model, world.Path());
+        QCOMPARE(model.regionAt({1, 1})->legend.counts[FullKindClass], std::uint64_t(10));
+
+        const std::filesystem::path file = world.Path() / "1_1_conv.dat";
+        struct stat before { };
+        QCOMPARE(::stat(file.c_str(), &before), 0);
+        RegionFileBuilder().Records(10, 0x00, 0x01).WriteTo(file); // as long as "4000", another class
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        struct stat after { };
+        QCOMPARE(::stat(file.c_str(), &after), 0);
+        QVERIFY(after.st_size == before.st_size && after.st_ino == before.st_ino);
+        QVERIFY(after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+
+        const std::size_t read = model.filesRead();
+        model.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.loading() && !model.storing(), 10000);
+        QCOMPARE(model.filesRead(), read + 1);
+        QCOMPARE(model.regionAt({1, 1})->legend.counts[FirstLengthClass], std::uint64_t(10));
+
+        WorldModel next;
+        next.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+        openAndWait(next, world.Path());
+        QCOMPARE(next.filesRead(), std::size_t(1)); // the reload stored 1_1 again; 0_-1 cannot be read
+        compareRegions(model, next);
+    }
+
+    // A damaged or foreign entry is never trusted: the region is drawn from its file and the entry
+    // written again.
+    void aDamagedEntryIsRebuilt()
+    {
+        TempDir world, cacheFolder;
+        WriteFixtureWorld(world.Path());
+        WorldModel first;
+        first.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+        openAndWait(first, world.Path());
+        const std::filesystem::path entry = EntryOf(cacheFolder.Path(), world.Path() / "1_0_conv.dat");
+        const std::filesystem::path other = EntryOf(cacheFolder.Path(), world.Path() / "-1_0_conv.dat");
+        const auto size = std::filesystem::file_size(entry);
+        const struct {
+            const char* name;
+            std::function<void()> damage;
+        } rows[] = {
+            {"a byte flipped",
+                [&] {
+                    std::fstream file(entry, std::ios::in | std::ios::out | std::ios::binary);
+                    file.seekg(std::streamoff(size / 2));
+                    const char byte = char(file.get() ^ 0x10);
+                    file.seekp(std::streamoff(size / 2));
+                    file.put(byte);
+                }},
+            {"cut short", [&] { std::filesystem::resize_file(entry, size / 2); }},
+            {"empty", [&] { std::filesystem::resize_file(entry, 0); }},
+            {"another file's entry",
+                [&] { std::filesystem::copy_file(other, entry, std::filesystem::copy_options::overwrite_existing); }},
+            {"not an entry", [&] { std::ofstream(entry, std::ios::binary) << "ZELMTILE but nothing more"; }},
+        };
+        for (const auto& row : rows) {
+            row.damage();
+            WorldModel model;
+            model.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+            openAndWait(model, world.Path());
+            QVERIFY2(model.filesRead() == 2, row.name); // 1_0 and 0_-1
+            compareRegions(first, model);
+            QVERIFY2(std::filesystem::file_size(entry) == size, row.name);
+        }
+    }
+
+    // A folder that cannot be listed is told in the status bar and leaves the world open as it was; of
+    // two opens asked at once the later wins.
+    void listingFailuresAndTheLaterOpen()
+    {
+        openWorld();
+        const QString folder = QString::fromStdString(dir_.Path().string());
+        QSignalSpy failed(&window_->model(), &WorldModel::openFailed);
+        const QString missing = QString::fromStdString((dir_.Path() / "no such folder").string());
+        window_->openPath(missing);
+        QVERIFY(failed.wait(10000));
+        const QString message = "Cannot open folder \"" + missing + "\". No such file or directory";
+        QCOMPARE(failed.takeFirst().at(0).toString(), message);
+        QCOMPARE(window_->statusBar()->currentMessage(), message);
+        QCOMPARE(window_->model().folder(), folder);
+        QCOMPARE(window_->model().regions().size(), std::size_t(5));
+
+        TempDir other;
+        RegionFileBuilder().Records(5, 0x00, 0x00).WriteTo(other.Path() / "3_3_conv.dat");
+        window_->openPath(folder);
+        window_->openPath(QString::fromStdString((other.Path() / "3_3_conv.dat").string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
+        QCOMPARE(window_->model().folder(), QString::fromStdString(other.Path().string()));
+        QCOMPARE(window_->model().openedRegion(), std::optional<RegionCoords>(RegionCoords{3, 3}));
+        QCOMPARE(QSettings().value("recentFolders").toStringList().value(0), window_->model().folder());
+    }
+
+    // --no-cache neither reads nor touches nor writes the cache; File > Clear Cache empties it.
+    void noCacheAndClearCache()
+    {
+        openWorld(); // fills the cache
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().storing(), 10000);
+        const std::filesystem::path cacheFolder = MapWindow::cacheFolder().toStdString();
+        const auto filled = CacheFiles(cacheFolder);
+        QVERIFY(filled.size() >= 4);
+
+        window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
+        window_->show();
+        window_->openPath(QString::fromStdString(dir_.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
+        QCOMPARE(window_->model().filesRead(), window_->model().regions().size());
+        QCOMPARE(window_->model().fromCache(), std::size_t(0));
+        QVERIFY(CacheFiles(cacheFolder) == filled);
+        QAction* clear = nullptr;
+        for (QAction* action : window_->findChildren<QAction*>())
+            if (action->text() == "Clear &Cache")
+                clear = action;
+        QVERIFY(clear != nullptr && !clear->isEnabled());
+
+        openWorld();
+        QCOMPARE(window_->model().fromCache(), window_->model().regions().size() - 1);
+        for (QAction* action : window_->findChildren<QAction*>())
+            if (action->text() == "Clear &Cache")
+                clear = action;
+        QSignalSpy cleared(&window_->model(), &WorldModel::cacheCleared);
+        clear->trigger();
+        QVERIFY(cleared.wait(10000));
+        QVERIFY(CacheFiles(cacheFolder).empty());
     }
 
     // The legend's class shows its blocks and dims the others, until it is clicked again.
@@ -492,7 +714,7 @@ private slots:
         window_ = std::make_unique<MapWindow>();
         window_->show();
         window_->openPath(QString::fromStdString(world.Path().string()));
-        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
 
         const QString grown = WorldView::tipText(*window_->model().regionAt({1, 0}));
         QVERIFY2(grown.startsWith("1_0: The region file ends before block ") &&
@@ -545,7 +767,7 @@ private slots:
         const QString folder = QString::fromStdString(world.Path().string());
         const auto openAndWait = [&] {
             window_->openPath(folder);
-            QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
             QTest::qWait(1); // the last tile's repaint
         };
         for (int i = 0; i < 10; ++i)
@@ -582,7 +804,7 @@ private slots:
         sinceTick.start();
         probe.start();
         window_->openPath(QString::fromStdString(world.Path().string()));
-        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 20000);
         probe.stop();
         // Generous bounds: this proves the loop is not blocked, the benchmark measures how well it runs.
         QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));

@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>main</name>
+    <message>
+        <location filename="../main.cpp"/>
+        <source>The map of a world of region files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../main.cpp"/>
+        <source>Neither read nor write the tile cache: read every region file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../main.cpp"/>
+        <source>A folder of region files, or one region file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>zelm::viewer::BlockPanel</name>
     <message>
         <location filename="../blockdock.cpp" line="30"/>
@@ -128,6 +146,21 @@
             <numerusform>%n region</numerusform>
             <numerusform>%n regions</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../mapwindow.cpp"/>
+        <source>%n region(s) (%1 from cache)</source>
+        <translation><numerusform>%n region (%1 from cache)</numerusform><numerusform>%n regions (%1 from cache)</numerusform></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp"/>
+        <source>The tile cache is cleared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp"/>
+        <source>Clear &amp;Cache</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="241"/>

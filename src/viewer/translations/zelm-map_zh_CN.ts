@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>main</name>
+    <message>
+        <location filename="../main.cpp"/>
+        <source>The map of a world of region files.</source>
+        <translation>区域文件组成的世界地图。</translation>
+    </message>
+    <message>
+        <location filename="../main.cpp"/>
+        <source>Neither read nor write the tile cache: read every region file.</source>
+        <translation>不读也不写图块缓存：读取每个区域文件。</translation>
+    </message>
+    <message>
+        <location filename="../main.cpp"/>
+        <source>A folder of region files, or one region file.</source>
+        <translation>区域文件所在的文件夹，或一个区域文件。</translation>
+    </message>
+</context>
+<context>
     <name>zelm::viewer::BlockPanel</name>
     <message>
         <location filename="../blockdock.cpp" line="30"/>
@@ -127,6 +145,21 @@
         <translation>
             <numerusform>%n 个区域</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../mapwindow.cpp"/>
+        <source>%n region(s) (%1 from cache)</source>
+        <translation><numerusform>%n 个区域（%1 个来自缓存）</numerusform></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp"/>
+        <source>The tile cache is cleared</source>
+        <translation>图块缓存已清空</translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp"/>
+        <source>Clear &amp;Cache</source>
+        <translation>清空缓存(&amp;C)</translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="241"/>
