@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <new>
 
 namespace zelm::viewer {
 namespace {
@@ -24,6 +28,46 @@ Region WaitingRegion(const RegionEntry& entry)
     Region region;
     region.entry = entry;
     return region;
+}
+
+constexpr int FullSide = CompactTile::Side;
+constexpr qsizetype MidBytes = qsizetype(CompactTile::MidSide) * CompactTile::MidSide;
+constexpr qsizetype SmallBytes = qsizetype(CompactTile::SmallSide) * CompactTile::SmallSide;
+constexpr qsizetype PackedAt = MidBytes + SmallBytes; // where the packed whole tile starts
+
+// The tile `side` pixels wide: each pixel the colour most blocks of its square have, "missing" when
+// any of them is missing.
+void Reduce(std::span<const std::uint8_t, TileSide * TileSide> pixels, int side, std::uint8_t* out)
+{
+    const int cell = FullSide / side;
+    std::array<std::uint16_t, 256> counts{};
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            counts.fill(0);
+            std::uint8_t best = 0;
+            std::uint16_t most = 0;
+            bool missing = false;
+            for (int dy = 0; dy < cell && !missing; ++dy) {
+                const std::uint8_t* row = pixels.data() + std::size_t(y * cell + dy) * TileSide + std::size_t(x * cell);
+                for (int dx = 0; dx < cell; ++dx) {
+                    const std::uint8_t colour = row[dx];
+                    missing = missing || colour == MissingColour;
+                    if (++counts[colour] > most) {
+                        most = counts[colour];
+                        best = colour;
+                    }
+                }
+            }
+            out[y * side + x] = missing ? MissingColour : best;
+        }
+    }
+}
+
+QImage IndexedImage(int side)
+{
+    QImage image(side, side, QImage::Format_Indexed8);
+    image.setColorTable(WorldModel::colourTable());
+    return image;
 }
 
 // Draws one region on a worker thread: its tile as palette indices, its legend, and what is wrong.
@@ -45,18 +89,86 @@ Region DrawOne(const RegionEntry& entry)
         region.readable = false;
     }
     region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
-    region.legend = tile->legend;
-    region.wholeRecords = tile->outcome.records;
-    constexpr int Side = static_cast<int>(TileSide);
-    QImage image(Side, Side, QImage::Format_Indexed8);
-    image.setColorTable(WorldModel::colourTable());
-    for (int y = 0; y < Side; ++y)
-        std::copy_n(tile->pixels.data() + std::size_t(y) * TileSide, TileSide, image.scanLine(y));
-    region.tile = std::move(image);
+    TakeTile(region, *tile);
     return region;
 }
 
 } // namespace
+
+CompactTile::CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixels)
+{
+    // Packed in block order, the order of the file's records: a run of records of one kind is a run of
+    // bytes, which is what zlib packs best.
+    std::array<std::uint8_t, TileSide * TileSide> blocks;
+    for (std::int32_t index = 0; index < RegionBlockCount; ++index)
+        blocks[std::size_t(index)] = pixels[TilePixelOf(index)];
+    uLongf packed = compressBound(uLong(blocks.size()));
+    QByteArray bytes(PackedAt + qsizetype(packed), Qt::Uninitialized);
+    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+    Reduce(pixels, MidSide, data);
+    Reduce(pixels, SmallSide, data + MidBytes);
+    if (compress2(data + PackedAt, &packed, blocks.data(), uLong(blocks.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::bad_alloc(); // the only way it fails with a large enough buffer
+    bytes.resize(PackedAt + qsizetype(packed));
+    bytes.squeeze();
+    bytes_ = std::move(bytes);
+}
+
+std::vector<std::uint8_t> CompactTile::pixels() const
+{
+    std::vector<std::uint8_t> pixels(TileSide * TileSide);
+    if (isNull())
+        return pixels;
+    std::array<std::uint8_t, TileSide * TileSide> blocks;
+    uLongf size = uLongf(blocks.size());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
+    if (uncompress(blocks.data(), &size, data + PackedAt, uLong(bytes_.size() - PackedAt)) != Z_OK ||
+        size != blocks.size())
+        throw std::bad_alloc(); // our own bytes, packed above: only memory can fail
+    for (std::int32_t index = 0; index < RegionBlockCount; ++index)
+        pixels[TilePixelOf(index)] = blocks[std::size_t(index)];
+    return pixels;
+}
+
+QImage CompactTile::picture(int side) const
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
+    const auto kept = [&](qsizetype at, int keptSide, int step) {
+        QImage image = IndexedImage(keptSide / step);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.scanLine(y)[x] = data[at + qsizetype(y * step) * keptSide + x * step];
+        return image;
+    };
+    if (isNull())
+        return {};
+    switch (side) {
+    case SmallSide: return kept(MidBytes, SmallSide, 1);
+    case MidSide / 2: return kept(0, MidSide, 2);
+    case MidSide: return kept(0, MidSide, 1);
+    default: break;
+    }
+    const std::vector<std::uint8_t> whole = pixels();
+    const int step = FullSide / std::clamp(side, 1, FullSide);
+    QImage image = IndexedImage(FullSide / step);
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = whole.data() + std::size_t(y * step) * TileSide;
+        if (step == 1) {
+            std::copy_n(row, TileSide, image.scanLine(y));
+            continue;
+        }
+        for (int x = 0; x < image.width(); ++x)
+            image.scanLine(y)[x] = row[x * step];
+    }
+    return image;
+}
+
+void TakeTile(Region& region, const RegionTile& tile)
+{
+    region.legend = tile.legend;
+    region.wholeRecords = tile.outcome.records;
+    region.tile = CompactTile(tile.pixels);
+}
 
 QString missingText(const Region& region)
 {

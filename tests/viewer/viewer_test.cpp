@@ -110,8 +110,9 @@ private slots:
         for (const Region& region : window_->model().regions()) {
             const auto column = std::size_t(region.entry.region.rx - bounds.minRx);
             const auto band = std::size_t(bounds.maxRy - region.entry.region.ry);
+            const std::vector<std::uint8_t> pixels = region.tile.pixels();
             for (int y = 0; y < 256; y += 17) {
-                const std::uint8_t* line = region.tile.constScanLine(y);
+                const std::uint8_t* line = pixels.data() + y * 256;
                 const std::vector<std::uint8_t>& expected = rows.at(band * 256 + std::size_t(y));
                 QVERIFY2(std::equal(line, line + 256, expected.begin() + std::ptrdiff_t(column * 256)),
                     RegionName(region.entry.region).c_str());
