@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace zelm::viewer {
 namespace {
@@ -35,32 +37,73 @@ constexpr qsizetype MidBytes = qsizetype(CompactTile::MidSide) * CompactTile::Mi
 constexpr qsizetype SmallBytes = qsizetype(CompactTile::SmallSide) * CompactTile::SmallSide;
 constexpr qsizetype PackedAt = MidBytes + SmallBytes; // where the packed whole tile starts
 
-// The tile `side` pixels wide: each pixel the colour most blocks of its square have, "missing" when
-// any of them is missing.
-void Reduce(std::span<const std::uint8_t, TileSide * TileSide> pixels, int side, std::uint8_t* out)
+// A picture `fromSide` pixels wide reduced `Cell` times: each pixel the colour most pixels of its square
+// have, "missing" when any of them is missing. `out` holds (fromSide / Cell)^2 pixels.
+template <int Cell> void Reduce(const std::uint8_t* from, int fromSide, std::uint8_t* out)
 {
-    const int cell = FullSide / side;
-    std::array<std::uint16_t, 256> counts{};
+    using Word = std::conditional_t<Cell == 4, std::uint32_t, std::uint16_t>;
+    static_assert(sizeof(Word) == Cell);
+    constexpr auto Repeat = Word(~Word{0} / 0xFF); // 0x0101...
+    const int side = fromSide / Cell;
+    std::array<std::uint8_t, 256> counts{};
     for (int y = 0; y < side; ++y) {
+        std::array<const std::uint8_t*, std::size_t(Cell)> rows{};
+        for (int dy = 0; dy < Cell; ++dy)
+            rows[std::size_t(dy)] = from + std::size_t(y * Cell + dy) * std::size_t(fromSide);
         for (int x = 0; x < side; ++x) {
-            counts.fill(0);
-            std::uint8_t best = 0;
-            std::uint16_t most = 0;
-            bool missing = false;
-            for (int dy = 0; dy < cell && !missing; ++dy) {
-                const std::uint8_t* row = pixels.data() + std::size_t(y * cell + dy) * TileSide + std::size_t(x * cell);
-                for (int dx = 0; dx < cell; ++dx) {
-                    const std::uint8_t colour = row[dx];
-                    missing = missing || colour == MissingColour;
-                    if (++counts[colour] > most) {
-                        most = counts[colour];
-                        best = colour;
+            const int at = x * Cell;
+            // Most squares are of one colour: Cell rows of Cell equal bytes.
+            Word first;
+            std::memcpy(&first, rows[0] + at, Cell);
+            bool same = Word((first & 0xFF) * Repeat) == first;
+            for (int dy = 1; dy < Cell && same; ++dy) {
+                Word row;
+                std::memcpy(&row, rows[std::size_t(dy)] + at, Cell);
+                same = row == first;
+            }
+            std::uint8_t best = rows[0][at];
+            if (!same) {
+                std::uint8_t most = 0;
+                bool missing = false;
+                for (int dy = 0; dy < Cell; ++dy) {
+                    for (int dx = 0; dx < Cell; ++dx) {
+                        const std::uint8_t colour = rows[std::size_t(dy)][at + dx];
+                        missing = missing || colour == MissingColour;
+                        if (++counts[colour] > most) {
+                            most = counts[colour];
+                            best = colour;
+                        }
                     }
                 }
+                for (int dy = 0; dy < Cell; ++dy) // back to zero: only the counts this square touched
+                    for (int dx = 0; dx < Cell; ++dx)
+                        counts[rows[std::size_t(dy)][at + dx]] = 0;
+                if (missing)
+                    best = MissingColour;
             }
-            out[y * side + x] = missing ? MissingColour : best;
+            out[y * side + x] = best;
         }
     }
+}
+
+// Packs `from` into `to`, which holds compressBound(from.size()) bytes; returns the bytes written.
+// Runs only (Z_RLE): records come in runs of one kind, and this packs them nearly as well as a search
+// for repeats, several times faster.
+std::size_t Pack(std::span<const std::uint8_t> from, std::uint8_t* to, std::size_t room)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+        throw std::bad_alloc();
+    stream.next_in = const_cast<std::uint8_t*>(from.data()); // zlib's interface; it does not write there
+    stream.avail_in = uInt(from.size());
+    stream.next_out = to;
+    stream.avail_out = uInt(room);
+    const int result = deflate(&stream, Z_FINISH);
+    const std::size_t written = room - stream.avail_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) // only when memory runs out: the room is deflate's own bound
+        throw std::bad_alloc();
+    return written;
 }
 
 QImage IndexedImage(int side)
@@ -102,14 +145,12 @@ CompactTile::CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixe
     std::array<std::uint8_t, TileSide * TileSide> blocks;
     for (std::int32_t index = 0; index < RegionBlockCount; ++index)
         blocks[std::size_t(index)] = pixels[TilePixelOf(index)];
-    uLongf packed = compressBound(uLong(blocks.size()));
-    QByteArray bytes(PackedAt + qsizetype(packed), Qt::Uninitialized);
+    const std::size_t room = compressBound(uLong(blocks.size()));
+    QByteArray bytes(PackedAt + qsizetype(room), Qt::Uninitialized);
     auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
-    Reduce(pixels, MidSide, data);
-    Reduce(pixels, SmallSide, data + MidBytes);
-    if (compress2(data + PackedAt, &packed, blocks.data(), uLong(blocks.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw std::bad_alloc(); // the only way it fails with a large enough buffer
-    bytes.resize(PackedAt + qsizetype(packed));
+    Reduce<4>(pixels.data(), FullSide, data);
+    Reduce<4>(data, MidSide, data + MidBytes);
+    bytes.resize(PackedAt + qsizetype(Pack(blocks, data + PackedAt, room)));
     bytes.squeeze();
     bytes_ = std::move(bytes);
 }
@@ -132,35 +173,31 @@ std::vector<std::uint8_t> CompactTile::pixels() const
 
 QImage CompactTile::picture(int side) const
 {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
-    const auto kept = [&](qsizetype at, int keptSide, int step) {
-        QImage image = IndexedImage(keptSide / step);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.scanLine(y)[x] = data[at + qsizetype(y * step) * keptSide + x * step];
-        return image;
-    };
     if (isNull())
         return {};
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
+    const auto copy = [](const std::uint8_t* from, int pictureSide) {
+        QImage image = IndexedImage(pictureSide);
+        for (int y = 0; y < pictureSide; ++y)
+            std::copy_n(from + std::size_t(y) * std::size_t(pictureSide), pictureSide, image.scanLine(y));
+        return image;
+    };
     switch (side) {
-    case SmallSide: return kept(MidBytes, SmallSide, 1);
-    case MidSide / 2: return kept(0, MidSide, 2);
-    case MidSide: return kept(0, MidSide, 1);
+    case SmallSide: return copy(data + MidBytes, SmallSide);
+    case MidSide: return copy(data, MidSide);
+    case MidSide / 2: {
+        std::array<std::uint8_t, MidBytes / 4> half;
+        Reduce<2>(data, MidSide, half.data());
+        return copy(half.data(), MidSide / 2);
+    }
     default: break;
     }
     const std::vector<std::uint8_t> whole = pixels();
-    const int step = FullSide / std::clamp(side, 1, FullSide);
-    QImage image = IndexedImage(FullSide / step);
-    for (int y = 0; y < image.height(); ++y) {
-        const std::uint8_t* row = whole.data() + std::size_t(y * step) * TileSide;
-        if (step == 1) {
-            std::copy_n(row, TileSide, image.scanLine(y));
-            continue;
-        }
-        for (int x = 0; x < image.width(); ++x)
-            image.scanLine(y)[x] = row[x * step];
-    }
-    return image;
+    if (side >= FullSide)
+        return copy(whole.data(), FullSide);
+    std::array<std::uint8_t, TileSide * TileSide / 4> half;
+    Reduce<2>(whole.data(), FullSide, half.data());
+    return copy(half.data(), FullSide / 2);
 }
 
 void TakeTile(Region& region, const RegionTile& tile)
@@ -223,6 +260,8 @@ QString WorldModel::load(const QString& folder, bool keepUnchanged)
     cancelled_ = false;
     std::vector<Region> regions;
     QHash<quint64, int> byCoords;
+    regions.reserve(entries.size());
+    byCoords.reserve(qsizetype(entries.size()));
     for (const RegionEntry& entry : entries) {
         Region region = WaitingRegion(entry);
         // A region drawn before whose file has the same size and time is kept as it is.

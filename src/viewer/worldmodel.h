@@ -41,7 +41,7 @@ public:
 
     bool isNull() const { return bytes_.isEmpty(); }
     // The tile `side` pixels wide (16, 32, 64, 128 or 256) as palette indices (Format_Indexed8 with the
-    // palette): 16 and 64 as kept, 32 sampled from 64, 128 and 256 unpacked from the whole tile.
+    // palette): 16 and 64 as kept, 32 reduced from 64, 128 and 256 unpacked from the whole tile.
     QImage picture(int side) const;
     // The palette index of every block, row by row from the top, unpacked.
     std::vector<std::uint8_t> pixels() const;

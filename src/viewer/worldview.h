@@ -59,6 +59,8 @@ public:
     qint64 pixmapCost() const { return pixmaps_.totalCost(); }
     qint64 pixmapCostLimit() const { return pixmaps_.maxCost(); }
     void setPixmapCostLimit(qint64 bytes);
+    // The last frame drew some tiles coarser than wanted, and another frame follows.
+    bool drawnCoarser() const { return refineTimer_.isActive(); }
 
 signals:
     // The cursor is over world position (x, y), in `place`; nothing when it left the view.
