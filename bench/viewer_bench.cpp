@@ -169,9 +169,6 @@ int main(int argc, char** argv)
         stalls.push_back(double(sinceTick.nsecsElapsed()) / 1e6);
         stallCpu.push_back(ThreadCpuMs() - cpuAtTick);
         cpuAtTick = ThreadCpuMs();
-        if (stalls.back() > 30)
-            std::printf(
-                "stall %.1f ms at tick %zu, %zu loaded\n", stalls.back(), stalls.size(), window.model().loadedCount());
         sinceTick.restart();
     });
 
@@ -190,12 +187,7 @@ int main(int argc, char** argv)
         sinceTick.start();
         cpuAtTick = ThreadCpuMs();
         probe.start();
-        {
-            QElapsedTimer opening;
-            opening.start();
-            window.openPath(folder);
-            std::printf("openPath %.1f ms\n", double(opening.nsecsElapsed()) / 1e6);
-        }
+        window.openPath(folder);
         while (window.model().loadedCount() < window.model().regions().size())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         window.view()->repaint();
@@ -221,9 +213,6 @@ int main(int argc, char** argv)
             view->repaint();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
             frameCpu.push_back(ThreadCpuMs() - cpu);
-            if (frameCpu.back() > 20)
-                std::printf("slow frame %.1f ms cpu %.1f ms wall at scale %.4f, frame %zu\n", frameCpu.back(),
-                    frames.back(), view->scale(), frames.size());
             largestCacheKiB = std::max(largestCacheKiB, PixmapCostKiB(view));
             if (!DrawnCoarser(view))
                 break;

@@ -297,7 +297,10 @@ void WorldView::paintEvent(QPaintEvent*)
         const std::optional<QPointF> topLeft = topLeftInView(region.entry.region);
         if (!topLeft)
             continue;
-        const QRectF target(*topLeft, QSizeF(tile, tile));
+        // On whole pixels, so that neighbouring tiles meet with no seam of background between them.
+        const QPointF bottomRight = *topLeft + QPointF(tile, tile);
+        const QRectF target(QPointF(std::round(topLeft->x()), std::round(topLeft->y())),
+            QPointF(std::round(bottomRight.x()), std::round(bottomRight.y())));
         if (region.tile.isNull()) {
             painter.fillRect(target, loading[0]);
             painter.fillRect(target, hatch);
