@@ -86,24 +86,75 @@ template <int Cell> void Reduce(const std::uint8_t* from, int fromSide, std::uin
     }
 }
 
-// Packs `from` into `to`, which holds compressBound(from.size()) bytes; returns the bytes written.
-// Runs only (Z_RLE): records come in runs of one kind, and this packs them nearly as well as a search
-// for repeats, several times faster.
-std::size_t Pack(std::span<const std::uint8_t> from, std::uint8_t* to, std::size_t room)
+// zlib's streams, one of each a thread, made once and reset for each tile: making them anew for every
+// tile takes and gives back a few hundred KiB each time, which costs more than the packing itself.
+struct Streams {
+    z_stream packer{};
+    z_stream unpacker{};
+    bool packerReady = false;
+    bool unpackerReady = false;
+
+    Streams() = default;
+    Streams(const Streams&) = delete;
+    Streams& operator=(const Streams&) = delete;
+    ~Streams()
+    {
+        if (packerReady)
+            deflateEnd(&packer);
+        if (unpackerReady)
+            inflateEnd(&unpacker);
+    }
+};
+
+Streams& ThreadStreams()
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+    thread_local Streams streams;
+    return streams;
+}
+
+// Packs `from` into `to`, which holds deflateBound bytes for it; returns the bytes written. Runs only
+// (Z_RLE): records come in runs of one kind, and this packs them well for less work than a search for
+// repeats.
+std::size_t Pack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+{
+    Streams& streams = ThreadStreams();
+    z_stream& stream = streams.packer;
+    if (!streams.packerReady) {
+        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            throw std::bad_alloc();
+        streams.packerReady = true;
+    } else if (deflateReset(&stream) != Z_OK) {
         throw std::bad_alloc();
+    }
     stream.next_in = const_cast<std::uint8_t*>(from.data()); // zlib's interface; it does not write there
     stream.avail_in = uInt(from.size());
-    stream.next_out = to;
-    stream.avail_out = uInt(room);
-    const int result = deflate(&stream, Z_FINISH);
-    const std::size_t written = room - stream.avail_out;
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) // only when memory runs out: the room is deflate's own bound
+    stream.next_out = to.data();
+    stream.avail_out = uInt(to.size());
+    // With room for deflate's own bound, it finishes unless memory runs out.
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
         throw std::bad_alloc();
-    return written;
+    return to.size() - stream.avail_out;
+}
+
+// Unpacks `from` into `to`, which it fills exactly.
+void Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+{
+    Streams& streams = ThreadStreams();
+    z_stream& stream = streams.unpacker;
+    if (!streams.unpackerReady) {
+        if (inflateInit(&stream) != Z_OK)
+            throw std::bad_alloc();
+        streams.unpackerReady = true;
+    } else if (inflateReset(&stream) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    stream.next_in = const_cast<std::uint8_t*>(from.data());
+    stream.avail_in = uInt(from.size());
+    stream.next_out = to.data();
+    stream.avail_out = uInt(to.size());
+    // Our own bytes, packed by Pack: only memory can fail.
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.avail_out != 0)
+        throw std::bad_alloc();
 }
 
 QImage IndexedImage(int side)
@@ -145,13 +196,13 @@ CompactTile::CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixe
     std::array<std::uint8_t, TileSide * TileSide> blocks;
     for (std::int32_t index = 0; index < RegionBlockCount; ++index)
         blocks[std::size_t(index)] = pixels[TilePixelOf(index)];
-    const std::size_t room = compressBound(uLong(blocks.size()));
-    QByteArray bytes(PackedAt + qsizetype(room), Qt::Uninitialized);
+    thread_local std::vector<std::uint8_t> packed(compressBound(uLong(blocks.size())));
+    const std::size_t size = Pack(blocks, packed);
+    QByteArray bytes(PackedAt + qsizetype(size), Qt::Uninitialized);
     auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
     Reduce<4>(pixels.data(), FullSide, data);
     Reduce<4>(data, MidSide, data + MidBytes);
-    bytes.resize(PackedAt + qsizetype(Pack(blocks, data + PackedAt, room)));
-    bytes.squeeze();
+    std::copy_n(packed.data(), size, data + PackedAt);
     bytes_ = std::move(bytes);
 }
 
@@ -161,11 +212,8 @@ std::vector<std::uint8_t> CompactTile::pixels() const
     if (isNull())
         return pixels;
     std::array<std::uint8_t, TileSide * TileSide> blocks;
-    uLongf size = uLongf(blocks.size());
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
-    if (uncompress(blocks.data(), &size, data + PackedAt, uLong(bytes_.size() - PackedAt)) != Z_OK ||
-        size != blocks.size())
-        throw std::bad_alloc(); // our own bytes, packed above: only memory can fail
+    Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks);
     for (std::int32_t index = 0; index < RegionBlockCount; ++index)
         pixels[TilePixelOf(index)] = blocks[std::size_t(index)];
     return pixels;
