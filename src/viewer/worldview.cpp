@@ -205,7 +205,7 @@ void WorldView::setHighlight(std::optional<std::uint8_t> colour)
 
 std::array<QColor, 2> WorldView::backgroundColours()
 {
-    return {QColor(0xEE, 0xEE, 0xEE), QColor(0xD2, 0xD2, 0xD2)};
+    return {QColor(0xF0, 0xF0, 0xF0), QColor(0xD8, 0xD8, 0xD8)};
 }
 
 std::array<QColor, 2> WorldView::loadingColours()
