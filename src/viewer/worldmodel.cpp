@@ -10,8 +10,14 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace zelm::viewer {
 namespace {
@@ -28,6 +34,138 @@ Region WaitingRegion(const RegionEntry& entry)
     return region;
 }
 
+constexpr int FullSide = CompactTile::Side;
+constexpr qsizetype MidBytes = qsizetype(CompactTile::MidSide) * CompactTile::MidSide;
+constexpr qsizetype SmallBytes = qsizetype(CompactTile::SmallSide) * CompactTile::SmallSide;
+constexpr qsizetype PackedAt = MidBytes + SmallBytes; // where the packed whole tile starts
+
+// A picture `fromSide` pixels wide reduced `Cell` times: each pixel the colour most pixels of its square
+// have, "missing" when any of them is missing. `out` holds (fromSide / Cell)^2 pixels.
+template <int Cell> void Reduce(const std::uint8_t* from, int fromSide, std::uint8_t* out)
+{
+    using Word = std::conditional_t<Cell == 4, std::uint32_t, std::uint16_t>;
+    static_assert(sizeof(Word) == Cell);
+    constexpr auto Repeat = Word(~Word{0} / 0xFF); // 0x0101...
+    const int side = fromSide / Cell;
+    std::array<std::uint8_t, 256> counts{};
+    for (int y = 0; y < side; ++y) {
+        std::array<const std::uint8_t*, std::size_t(Cell)> rows{};
+        for (int dy = 0; dy < Cell; ++dy)
+            rows[std::size_t(dy)] = from + std::size_t(y * Cell + dy) * std::size_t(fromSide);
+        for (int x = 0; x < side; ++x) {
+            const int at = x * Cell;
+            // Most squares are of one colour: Cell rows of Cell equal bytes.
+            Word first;
+            std::memcpy(&first, rows[0] + at, Cell);
+            bool same = Word((first & 0xFF) * Repeat) == first;
+            for (int dy = 1; dy < Cell && same; ++dy) {
+                Word row;
+                std::memcpy(&row, rows[std::size_t(dy)] + at, Cell);
+                same = row == first;
+            }
+            std::uint8_t best = rows[0][at];
+            if (!same) {
+                std::uint8_t most = 0;
+                bool missing = false;
+                for (int dy = 0; dy < Cell; ++dy) {
+                    for (int dx = 0; dx < Cell; ++dx) {
+                        const std::uint8_t colour = rows[std::size_t(dy)][at + dx];
+                        missing = missing || colour == MissingColour;
+                        if (++counts[colour] > most) {
+                            most = counts[colour];
+                            best = colour;
+                        }
+                    }
+                }
+                for (int dy = 0; dy < Cell; ++dy) // back to zero: only the counts this square touched
+                    for (int dx = 0; dx < Cell; ++dx)
+                        counts[rows[std::size_t(dy)][at + dx]] = 0;
+                if (missing)
+                    best = MissingColour;
+            }
+            out[y * side + x] = best;
+        }
+    }
+}
+
+// zlib's streams, one of each a thread, made once and reset for each tile: making them anew for every
+// tile takes and gives back a few hundred KiB each time, which costs more than the packing itself.
+struct Streams {
+    z_stream packer{};
+    z_stream unpacker{};
+    bool packerReady = false;
+    bool unpackerReady = false;
+
+    Streams() = default;
+    Streams(const Streams&) = delete;
+    Streams& operator=(const Streams&) = delete;
+    ~Streams()
+    {
+        if (packerReady)
+            deflateEnd(&packer);
+        if (unpackerReady)
+            inflateEnd(&unpacker);
+    }
+};
+
+Streams& ThreadStreams()
+{
+    thread_local Streams streams;
+    return streams;
+}
+
+// Packs `from` into `to`, which holds deflateBound bytes for it; returns the bytes written. Runs only
+// (Z_RLE): records come in runs of one kind, and this packs them well for less work than a search for
+// repeats.
+std::size_t Pack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+{
+    Streams& streams = ThreadStreams();
+    z_stream& stream = streams.packer;
+    if (!streams.packerReady) {
+        if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            throw std::bad_alloc();
+        streams.packerReady = true;
+    } else if (deflateReset(&stream) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    stream.next_in = const_cast<std::uint8_t*>(from.data()); // zlib's interface; it does not write there
+    stream.avail_in = uInt(from.size());
+    stream.next_out = to.data();
+    stream.avail_out = uInt(to.size());
+    // With room for deflate's own bound, it finishes unless memory runs out.
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        throw std::bad_alloc();
+    return to.size() - stream.avail_out;
+}
+
+// Unpacks `from` into `to`, which it fills exactly.
+void Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+{
+    Streams& streams = ThreadStreams();
+    z_stream& stream = streams.unpacker;
+    if (!streams.unpackerReady) {
+        if (inflateInit(&stream) != Z_OK)
+            throw std::bad_alloc();
+        streams.unpackerReady = true;
+    } else if (inflateReset(&stream) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    stream.next_in = const_cast<std::uint8_t*>(from.data());
+    stream.avail_in = uInt(from.size());
+    stream.next_out = to.data();
+    stream.avail_out = uInt(to.size());
+    // Our own bytes, packed by Pack: only memory can fail.
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.avail_out != 0)
+        throw std::bad_alloc();
+}
+
+QImage IndexedImage(int side)
+{
+    QImage image(side, side, QImage::Format_Indexed8);
+    image.setColorTable(WorldModel::colourTable());
+    return image;
+}
+
 // The region as the viewer keeps it, from its tile: the one place a Region is made from a RegionTile,
 // whether the tile was drawn from the file or restored from the tile cache.
 Region RegionOfTile(
@@ -37,16 +175,9 @@ Region RegionOfTile(
     region.problem = std::move(problem);
     region.readable = readable;
     region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
-    region.legend = tile.legend;
-    region.wholeRecords = tile.outcome.records;
     region.index = tile.index;
     region.stamp = stamp;
-    constexpr int Side = static_cast<int>(TileSide);
-    QImage image(Side, Side, QImage::Format_Indexed8);
-    image.setColorTable(WorldModel::colourTable());
-    for (int y = 0; y < Side; ++y)
-        std::copy_n(tile.pixels.data() + std::size_t(y) * TileSide, TileSide, image.scanLine(y));
-    region.tile = std::move(image);
+    TakeTile(region, tile);
     return region;
 }
 
@@ -105,6 +236,72 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
 }
 
 } // namespace
+
+CompactTile::CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixels)
+{
+    // Packed in block order, the order of the file's records: a run of records of one kind is a run of
+    // bytes, which is what zlib packs best.
+    std::array<std::uint8_t, TileSide * TileSide> blocks;
+    for (std::int32_t index = 0; index < RegionBlockCount; ++index)
+        blocks[std::size_t(index)] = pixels[TilePixelOf(index)];
+    thread_local std::vector<std::uint8_t> packed(compressBound(uLong(blocks.size())));
+    const std::size_t size = Pack(blocks, packed);
+    QByteArray bytes(PackedAt + qsizetype(size), Qt::Uninitialized);
+    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+    Reduce<4>(pixels.data(), FullSide, data);
+    Reduce<4>(data, MidSide, data + MidBytes);
+    std::copy_n(packed.data(), size, data + PackedAt);
+    bytes_ = std::move(bytes);
+}
+
+std::vector<std::uint8_t> CompactTile::pixels() const
+{
+    std::vector<std::uint8_t> pixels(TileSide * TileSide);
+    if (isNull())
+        return pixels;
+    std::array<std::uint8_t, TileSide * TileSide> blocks;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
+    Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks);
+    for (std::int32_t index = 0; index < RegionBlockCount; ++index)
+        pixels[TilePixelOf(index)] = blocks[std::size_t(index)];
+    return pixels;
+}
+
+QImage CompactTile::picture(int side) const
+{
+    if (isNull())
+        return {};
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
+    const auto copy = [](const std::uint8_t* from, int pictureSide) {
+        QImage image = IndexedImage(pictureSide);
+        for (int y = 0; y < pictureSide; ++y)
+            std::copy_n(from + std::size_t(y) * std::size_t(pictureSide), pictureSide, image.scanLine(y));
+        return image;
+    };
+    switch (side) {
+    case SmallSide: return copy(data + MidBytes, SmallSide);
+    case MidSide: return copy(data, MidSide);
+    case MidSide / 2: {
+        std::array<std::uint8_t, MidBytes / 4> half;
+        Reduce<2>(data, MidSide, half.data());
+        return copy(half.data(), MidSide / 2);
+    }
+    default: break;
+    }
+    const std::vector<std::uint8_t> whole = pixels();
+    if (side >= FullSide)
+        return copy(whole.data(), FullSide);
+    std::array<std::uint8_t, TileSide * TileSide / 4> half;
+    Reduce<2>(whole.data(), FullSide, half.data());
+    return copy(half.data(), FullSide / 2);
+}
+
+void TakeTile(Region& region, const RegionTile& tile)
+{
+    region.legend = tile.legend;
+    region.wholeRecords = tile.outcome.records;
+    region.tile = CompactTile(tile.pixels);
+}
 
 WorldModel::WorldModel(QObject* parent)
     : QObject(parent), generation_(std::make_shared<std::atomic<quint64>>(0)),
@@ -215,6 +412,8 @@ void WorldModel::take(const Listing& listing)
     cancelled_ = false;
     std::vector<Region> regions;
     QHash<quint64, int> byCoords;
+    regions.reserve(listing.entries.size());
+    byCoords.reserve(qsizetype(listing.entries.size()));
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         const RegionEntry& entry = listing.entries[i];
         Region region = WaitingRegion(entry);

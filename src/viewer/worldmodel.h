@@ -12,6 +12,7 @@
 #include "regionfile/sparseindex.h"
 #include "world/folder.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zelm {
@@ -30,12 +32,39 @@ class TileCache;
 
 namespace zelm::viewer {
 
+// A region's tile kept small, as a large world needs it: two reduced pictures for far zoom, held as they
+// are, and the whole tile packed (zlib), unpacked only when it is drawn close. A reduced pixel stands for
+// a square of blocks: the colour most of them have, or "missing" when any of them is missing, so that a
+// damaged file shows at every zoom. Copies share the bytes.
+class CompactTile {
+public:
+    static constexpr int Side = static_cast<int>(TileSide); // blocks along the whole tile's side
+    static constexpr int MidSide = 64;                      // the reduced pictures' sides
+    static constexpr int SmallSide = 16;
+
+    CompactTile() = default;
+    // From a tile's palette indices, row by row from the top (RegionTile::pixels).
+    explicit CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixels);
+
+    bool isNull() const { return bytes_.isEmpty(); }
+    // The tile `side` pixels wide (16, 32, 64, 128 or 256) as palette indices (Format_Indexed8 with the
+    // palette): 16 and 64 as kept, 32 reduced from 64, 128 and 256 unpacked from the whole tile.
+    QImage picture(int side) const;
+    // The palette index of every block, row by row from the top, unpacked.
+    std::vector<std::uint8_t> pixels() const;
+    // Bytes held on the heap.
+    qsizetype heapBytes() const { return bytes_.capacity(); }
+
+private:
+    QByteArray bytes_; // the 64 x 64 and 16 x 16 pictures, then the whole tile in block order, packed
+};
+
 struct Region {
     enum class State { Waiting, Loaded, Failed };
 
     RegionEntry entry;
     State state = State::Waiting;
-    QImage tile;                    // 256 x 256 palette indices (Format_Indexed8, the core's palette), once loaded
+    CompactTile tile;               // its blocks' colours, once loaded
     Legend legend;                  // its blocks by class, once loaded
     std::int32_t wholeRecords = 0;  // blocks before the first missing one
     bool readable = true;           // false when the file could not be read at all
@@ -43,6 +72,10 @@ struct Region {
     SparseIndex index;              // where its records lie, once loaded
     std::optional<FileStamp> stamp; // the file's state it was drawn from, to tell changes on reload
 };
+
+// Takes what a region's drawing found into `region`: its tile (made compact), its legend and where its
+// whole records end. One place for a region drawn now and one restored.
+void TakeTile(Region& region, const RegionTile& tile);
 
 class WorldModel : public QObject {
     Q_OBJECT

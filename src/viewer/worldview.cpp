@@ -10,14 +10,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zelm::viewer {
 namespace {
 
-constexpr double Side = BlocksPerSide;         // blocks along a region's side
-constexpr std::size_t PixmapCacheLimit = 2048; // tiles kept drawn; at most 256 KiB each
-const QColor Background(0x30, 0x33, 0x38);
-const QColor Waiting(0x45, 0x48, 0x4E);
+constexpr double Side = BlocksPerSide; // blocks along a region's side
+constexpr qint64 MinCostLimit = qint64{16} << 20;
+constexpr qint64 FrameBudgetMs = 8; // a frame makes finer tiles for this long, then draws coarser ones
+constexpr int CheckerSquare = 8;
+const QColor Dimmed(0x8A, 0x8A, 0x8A); // other colours fade towards it under a highlight
+
+// A tile wanted `size` device pixels wide is drawn from a picture at least 0.7 times as wide: never
+// more than about twice the view's pixels in pictures, whatever the zoom.
+constexpr double LevelSharpness = 0.7;
+
+const QPixmap& Checker()
+{
+    static const QPixmap checker = [] {
+        const std::array<QColor, 2> colours = WorldView::backgroundColours();
+        QPixmap pixmap(2 * CheckerSquare, 2 * CheckerSquare);
+        pixmap.fill(colours[0]);
+        QPainter painter(&pixmap);
+        painter.fillRect(0, 0, CheckerSquare, CheckerSquare, colours[1]);
+        painter.fillRect(CheckerSquare, CheckerSquare, CheckerSquare, CheckerSquare, colours[1]);
+        return pixmap;
+    }();
+    return checker;
+}
 
 QPointF CornerOf(const BlockPlace& place)
 {
@@ -32,6 +52,11 @@ WorldView::WorldView(WorldModel& model, QWidget* parent) : QWidget(parent), mode
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
+    colours_ = WorldModel::colourTable();
+    updateCostLimit();
+    refineTimer_.setSingleShot(true);
+    refineTimer_.setInterval(0);
+    connect(&refineTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&model_, &WorldModel::opened, this, [this] {
         pixmaps_.clear();
         selection_.reset();
@@ -45,7 +70,7 @@ WorldView::WorldView(WorldModel& model, QWidget* parent) : QWidget(parent), mode
     connect(&repaintTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&model_, &WorldModel::regionLoaded, this, [this](int index) {
         for (int level = 0; level < Levels; ++level)
-            pixmaps_.erase(index * Levels + level);
+            pixmaps_.remove(qint64(index) * Levels + level);
         if (!repaintTimer_.isActive())
             repaintTimer_.start();
     });
@@ -164,54 +189,97 @@ void WorldView::ensureVisible(const BlockPlace& place)
 void WorldView::setHighlight(std::optional<std::uint8_t> colour)
 {
     highlight_ = colour;
+    colours_ = WorldModel::colourTable();
+    if (highlight_) {
+        for (int i = 0; i < colours_.size(); ++i) {
+            if (i == *highlight_ || qAlpha(colours_[i]) == 0)
+                continue;
+            const QColor c(colours_[i]);
+            colours_[i] = qRgb((c.red() + 3 * Dimmed.red()) / 4, (c.green() + 3 * Dimmed.green()) / 4,
+                (c.blue() + 3 * Dimmed.blue()) / 4);
+        }
+    }
     pixmaps_.clear();
     update();
 }
 
-const QPixmap& WorldView::tilePixmap(int index, double size)
+std::array<QColor, 2> WorldView::backgroundColours()
 {
-    // Levels of detail: a tile drawn small comes from a small picture of it, made once, rather than
-    // from all its 256 x 256 blocks at every frame.
+    return {QColor(0xF0, 0xF0, 0xF0), QColor(0xD8, 0xD8, 0xD8)};
+}
+
+std::array<QColor, 2> WorldView::loadingColours()
+{
+    return {QColor(0x5A, 0x5E, 0x66), QColor(0x80, 0x85, 0x8E)};
+}
+
+void WorldView::setPixmapCostLimit(qint64 bytes)
+{
+    fixedCostLimit_ = true;
+    pixmaps_.setMaxCost(bytes);
+}
+
+void WorldView::updateCostLimit()
+{
+    if (fixedCostLimit_)
+        return;
+    const double ratio = devicePixelRatioF();
+    const auto viewBytes = static_cast<qint64>(double(width()) * double(height()) * ratio * ratio * 4);
+    pixmaps_.setMaxCost(std::max(MinCostLimit, 3 * viewBytes));
+}
+
+const QPixmap* WorldView::tilePixmap(int index, double size, const QElapsedTimer& spent, bool& coarser)
+{
+    // Levels of detail: a tile drawn small comes from a small picture of it (the smallest ones made when
+    // the region loaded), rather than from all its 256 x 256 blocks at every frame.
+    const double needed = size * devicePixelRatioF() * LevelSharpness;
     int level = 0;
-    while (level + 1 < Levels && size <= Side / (1 << (2 * (level + 1))))
+    while (level + 1 < Levels && LevelSides[std::size_t(level)] < needed)
         ++level;
-    const int key = index * Levels + level;
-    if (const auto found = pixmaps_.find(key); found != pixmaps_.end())
-        return found->second;
-    if (pixmaps_.size() >= PixmapCacheLimit)
-        pixmaps_.clear();
-    QImage image = model_.regions()[std::size_t(index)].tile;
-    if (highlight_) {
-        // Every other colour fades into the background.
-        QList<QRgb> table = image.colorTable();
-        for (int i = 0; i < table.size(); ++i) {
-            if (i == *highlight_ || qAlpha(table[i]) == 0)
-                continue;
-            const QColor c(table[i]);
-            table[i] = qRgb((c.red() + 3 * Background.red()) / 4, (c.green() + 3 * Background.green()) / 4,
-                (c.blue() + 3 * Background.blue()) / 4);
-        }
-        image.setColorTable(table);
-    }
-    if (level > 0) {
-        const int side = int(Side) >> (2 * level);
-        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
-    return pixmaps_.emplace(key, QPixmap::fromImage(image)).first->second;
+    const auto key = [index](int at) { return qint64(index) * Levels + at; };
+    if (const QPixmap* pixmap = pixmaps_.object(key(level)))
+        return pixmap;
+    if (spent.elapsed() < FrameBudgetMs)
+        return makePixmap(index, level);
+    // Out of time: the nearest level at hand, else the smallest, and another frame follows.
+    coarser = true;
+    for (int step = 1; step < Levels; ++step)
+        for (const int other : {level - step, level + step})
+            if (other >= 0 && other < Levels)
+                if (const QPixmap* pixmap = pixmaps_.object(key(other)))
+                    return pixmap;
+    return makePixmap(index, 0);
+}
+
+const QPixmap* WorldView::makePixmap(int index, int level)
+{
+    QImage image = model_.regions()[std::size_t(index)].tile.picture(LevelSides[std::size_t(level)]);
+    image.setColorTable(colours_);
+    auto pixmap = std::make_unique<QPixmap>(QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32)));
+    const qint64 cost = qint64(pixmap->width()) * pixmap->height() * std::max(pixmap->depth(), 8) / 8;
+    const qint64 key = qint64(index) * Levels + level;
+    pixmaps_.insert(key, pixmap.release(), cost);
+    return pixmaps_.object(key);
 }
 
 void WorldView::paintEvent(QPaintEvent*)
 {
+    QElapsedTimer spent;
+    spent.start();
     QPainter painter(this);
-    painter.fillRect(rect(), Background);
     if (model_.regions().empty()) {
-        painter.setPen(QColor(0xC8, 0xC8, 0xC8));
+        painter.fillRect(rect(), backgroundColours()[0]);
+        painter.setPen(QColor(0x50, 0x50, 0x50));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
             tr("No world is open.\nOpen a folder of region files (RX_RY_conv.dat) with File ▸ Open "
                "Folder… (Ctrl+O), or drop one here."));
         return;
     }
+    painter.fillRect(rect(), QBrush(Checker()));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const std::array<QColor, 2> loading = loadingColours();
+    const QBrush hatch(loading[1], Qt::BDiagPattern);
+    bool coarser = false;
     const QPointF low = toBlocks(QPointF(0, height()));
     const QPointF high = toBlocks(QPointF(width(), 0));
     const double tile = Side * scale_;
@@ -229,14 +297,19 @@ void WorldView::paintEvent(QPaintEvent*)
         const std::optional<QPointF> topLeft = topLeftInView(region.entry.region);
         if (!topLeft)
             continue;
-        const QRectF target(*topLeft, QSizeF(tile, tile));
+        // On whole pixels, so that neighbouring tiles meet with no seam of background between them.
+        const QPointF bottomRight = *topLeft + QPointF(tile, tile);
+        const QRectF target(QPointF(std::round(topLeft->x()), std::round(topLeft->y())),
+            QPointF(std::round(bottomRight.x()), std::round(bottomRight.y())));
         if (region.tile.isNull()) {
-            painter.fillRect(target, Waiting);
-        } else {
-            const QPixmap& pixmap = tilePixmap(i, tile);
-            painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+            painter.fillRect(target, loading[0]);
+            painter.fillRect(target, hatch);
+        } else if (const QPixmap* pixmap = tilePixmap(i, tile, spent, coarser)) {
+            painter.drawPixmap(target, *pixmap, QRectF(pixmap->rect()));
         }
     }
+    if (coarser)
+        refineTimer_.start();
 
     // Grid lines between blocks, stronger ones between regions, and the regions' names.
     const auto gridLines = [&](double step) {
@@ -387,6 +460,7 @@ void WorldView::keyPressEvent(QKeyEvent* event)
 
 void WorldView::resizeEvent(QResizeEvent*)
 {
+    updateCostLimit();
     if (fitted_)
         fit();
 }

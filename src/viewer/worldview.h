@@ -7,13 +7,15 @@
 #include "viewer/worldmodel.h"
 #include "world/geometry.h"
 
+#include <QCache>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointF>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <optional>
-#include <unordered_map>
 
 namespace zelm::viewer {
 
@@ -47,6 +49,19 @@ public:
     // The tooltip of a region's tile: why blocks are missing, when they are.
     static QString tipText(const Region& region);
 
+    // Where no region lies: a light checker, apart from every colour of the palette. Regions still
+    // loading are hatched in two greys of their own.
+    static std::array<QColor, 2> backgroundColours();
+    static std::array<QColor, 2> loadingColours();
+
+    // The drawn tiles kept, in bytes, and their bound (about three views' worth, at least 16 MiB). For
+    // tests and benchmarks.
+    qint64 pixmapCost() const { return pixmaps_.totalCost(); }
+    qint64 pixmapCostLimit() const { return pixmaps_.maxCost(); }
+    void setPixmapCostLimit(qint64 bytes);
+    // The last frame drew some tiles coarser than wanted, and another frame follows.
+    bool drawnCoarser() const { return refineTimer_.isActive(); }
+
 signals:
     // The cursor is over world position (x, y), in `place`; nothing when it left the view.
     void hovered(std::optional<std::pair<std::int64_t, std::int64_t>> position);
@@ -65,8 +80,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // A region's tile for drawing `size` pixels wide.
-    const QPixmap& tilePixmap(int index, double size);
+    // A region's tile for drawing `size` pixels wide, made within the frame's time `budget` (else a
+    // coarser one, and `coarser` is set); nullptr while it loads.
+    const QPixmap* tilePixmap(int index, double size, const QElapsedTimer& budget, bool& coarser);
+    const QPixmap* makePixmap(int index, int level);
+    void updateCostLimit();
     double minScale() const;
     void clampView();
     void ensureVisible(const BlockPlace& place);
@@ -81,10 +99,15 @@ private:
     QPointF pressCentre_;
     bool dragging_ = false;
     bool pressed_ = false;
-    // Tiles as pixmaps, made on first use; dropped when the world changes.
-    static constexpr int Levels = 3;           // 256, 64 and 16 pixels a side
-    std::unordered_map<int, QPixmap> pixmaps_; // by region index * Levels + level
+    // Tiles as pixmaps at levels of detail, made on first use, the least recently drawn dropped first
+    // when they would cost more than the bound; all dropped when the world or the highlight changes.
+    static constexpr std::array<int, 5> LevelSides{16, 32, 64, 128, 256};
+    static constexpr int Levels = int(LevelSides.size());
+    QCache<qint64, QPixmap> pixmaps_; // by region index * Levels + level, cost in bytes
+    bool fixedCostLimit_ = false;
+    QList<QRgb> colours_; // the palette, dimmed but for the highlighted colour
     QTimer repaintTimer_;
+    QTimer refineTimer_; // another frame for the tiles a frame drew coarser than wanted
 };
 
 } // namespace zelm::viewer

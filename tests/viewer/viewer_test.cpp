@@ -1,6 +1,7 @@
 // The map viewer driven for real: a fixture world in a temporary folder, the real MapWindow on Qt's
 // offscreen platform, its widgets found by their object names.
 
+#include "blockmap/tile.h"
 #include "byteview/byteview.h"
 #include "desktop/identity.h"
 #include "regionfile/regionfile.h"
@@ -39,6 +40,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +92,29 @@ std::map<std::string, std::filesystem::file_time_type> CacheFiles(const std::fil
     return files;
 }
 
+// A row of 24 regions, wide enough to zoom out until a region is a few pixels: 0_0 to 23_0 all "0000"
+// but 5_0 (mixed kinds), 6_0 (the longest records) and 7_0 (10 records of "4000", then the file ends).
+void WriteRowWorld(const std::filesystem::path& folder)
+{
+    const std::filesystem::path zeros = folder / "0_0_conv.dat";
+    RegionFileBuilder().Records(65536, 0x00, 0x00).WriteTo(zeros);
+    for (int rx = 1; rx < 24; ++rx)
+        if (rx < 5 || rx > 7)
+            std::filesystem::create_hard_link(zeros, folder / (std::to_string(rx) + "_0_conv.dat"));
+    RegionFileBuilder mixed;
+    for (int i = 0; i < 65536; ++i)
+        mixed.Record(i % 3 == 0 ? 0x40 : static_cast<std::uint8_t>(i % 7), i % 3 == 0 ? 0x00 : 0x01);
+    mixed.WriteTo(folder / "5_0_conv.dat");
+    RegionFileBuilder().Records(65536, 0xFF, 0xFF).WriteTo(folder / "6_0_conv.dat");
+    RegionFileBuilder().Records(10, 0x40, 0x00).WriteTo(folder / "7_0_conv.dat");
+}
+
+// How far apart two colours are (straight distance in RGB).
+double Distance(QColor a, QColor b)
+{
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
 } // namespace
 
 class ViewerTest : public QObject {
@@ -130,7 +155,7 @@ private:
             const Region& y = b.regions()[i];
             const QByteArray name = QByteArray::fromStdString(RegionName(x.entry.region));
             QCOMPARE(x.entry.path, y.entry.path);
-            QVERIFY2(x.state == y.state && x.tile == y.tile && x.legend.counts == y.legend.counts, name);
+            QVERIFY2(x.state == y.state && x.tile.pixels() == y.tile.pixels() && x.legend.counts == y.legend.counts, name);
             QVERIFY2(x.wholeRecords == y.wholeRecords && x.index == y.index && x.readable == y.readable, name);
             QVERIFY2(x.stamp == y.stamp, name);
             QCOMPARE(x.problem, y.problem);
@@ -169,8 +194,9 @@ private slots:
         for (const Region& region : window_->model().regions()) {
             const auto column = std::size_t(region.entry.region.rx - bounds.minRx);
             const auto band = std::size_t(bounds.maxRy - region.entry.region.ry);
+            const std::vector<std::uint8_t> pixels = region.tile.pixels();
             for (int y = 0; y < 256; y += 17) {
-                const std::uint8_t* line = region.tile.constScanLine(y);
+                const std::uint8_t* line = pixels.data() + y * 256;
                 const std::vector<std::uint8_t>& expected = rows.at(band * 256 + std::size_t(y));
                 QVERIFY2(std::equal(line, line + 256, expected.begin() + std::ptrdiff_t(column * 256)),
                     RegionName(region.entry.region).c_str());
@@ -370,7 +396,14 @@ private slots:
     // folder, no temporary file either, and loading goes on afterwards.
     void aCancelledExportLeavesNoFile()
     {
-        openWorld();
+        // Two regions far apart: a picture of some 1.5 billion pixels, far from written when Cancel comes.
+        TempDir world;
+        RegionFileBuilder().Records(100, 0x40, 0x00).WriteTo(world.Path() / "0_0_conv.dat");
+        RegionFileBuilder().Records(100, 0x40, 0x00).WriteTo(world.Path() / "3000_7_conv.dat");
+        window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
+        window_->show();
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
         TempDir out;
         QSignalSpy exported(window_.get(), &MapWindow::exported);
         window_->exportPicture(QString::fromStdString((out.Path() / "cancelled.png").string()), false);
@@ -702,6 +735,129 @@ private slots:
         QVERIFY(colourAt(longest) != longestBefore);
         QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(found.front()).center());
         QCOMPARE(colourAt(longest), longestBefore);
+    }
+
+    // A block shows its class's colour at every level of detail: the whole tile close up, reduced pictures
+    // further out.
+    void tilesKeepTheirColoursAtEveryZoom()
+    {
+        TempDir world;
+        WriteRowWorld(world.Path());
+        window_ = std::make_unique<MapWindow>();
+        window_->resize(1000, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
+        const QList<QRgb>& palette = WorldModel::colourTable();
+        const QRgb longest = palette[ColourOfClass(ClassOfKind(0xFF, 0xFF))];
+        const QRgb missing = palette[MissingColour];
+        const QRgb full = palette[FullKindColour];
+        // Block 3 * 256 + 200 of the mixed region: what its tile holds there.
+        const BlockPlace mixedPlace{{5, 0}, 3, 200};
+        const QRgb mixed = palette[window_->model().regionAt({5, 0})->tile.pixels()[TilePixelOf(3 * 256 + 200)]];
+        const struct {
+            double scale; // pixels a block; a region is 256 times as wide
+            BlockPlace place;
+            QRgb expected;
+        } rows[] = {
+            {16, {{6, 0}, 100, 100}, longest},
+            {16, {{7, 0}, 0, 5}, full},
+            {16, mixedPlace, mixed},
+            {0.5, {{6, 0}, 128, 128}, longest},
+            {0.5, {{7, 0}, 128, 128}, missing},
+            {0.3, {{6, 0}, 128, 128}, longest},
+            {0.15, {{6, 0}, 128, 128}, longest},
+            {0.06, {{6, 0}, 128, 128}, longest},
+            {0.06, {{7, 0}, 128, 128}, missing},
+        };
+        for (const auto& row : rows) {
+            view()->setView(QPointF(row.place.region.rx * 256.0 + row.place.bx + 0.5,
+                                row.place.region.ry * 256.0 + row.place.by + 0.5),
+                row.scale);
+            QCOMPARE(view()->scale(), row.scale);
+            const QPoint point = pointOf(row.place);
+            // A frame short of time draws some tiles coarser and the next one refines them.
+            QTRY_COMPARE(QColor(view()->grab().toImage().pixel(point)).name(), QColor(row.expected).name());
+        }
+    }
+
+    // A reduced picture's pixel is its square's most common colour, but "missing" when any block of the
+    // square is missing: a file that ends a little early shows at every zoom.
+    void reducedPicturesKeepMissingBlocks()
+    {
+        // "0000" to block 65408 (column 255, row 128), then the file ends: half of the last column missing.
+        const std::vector<std::uint8_t> bytes = RegionFileBuilder().Records(65408, 0x00, 0x00).Bytes();
+        auto drawn = std::make_unique<RegionTile>();
+        DrawRegion(bytes, *drawn);
+        const CompactTile tile(drawn->pixels);
+        QVERIFY(tile.pixels() == std::vector<std::uint8_t>(drawn->pixels.begin(), drawn->pixels.end()));
+        for (const int side : {16, 32, 64, 128, 256}) {
+            const QImage picture = tile.picture(side);
+            QCOMPARE(picture.size(), QSize(side, side));
+            QCOMPARE(picture.format(), QImage::Format_Indexed8);
+            const int last = side - 1;
+            QCOMPARE(int(picture.constScanLine(0)[last]), int(MissingColour));       // the top right
+            QCOMPARE(int(picture.constScanLine(last)[last]), int(EmptyKindColour));  // the bottom right
+            QCOMPARE(int(picture.constScanLine(0)[last - 1]), int(EmptyKindColour)); // left of the top right
+        }
+    }
+
+    // Where no region lies the view shows a checker apart from every colour of the palette and from
+    // regions still loading.
+    void noRegionStandsApart()
+    {
+        for (const QColor background : WorldView::backgroundColours()) {
+            for (const QRgb colour : WorldModel::colourTable())
+                if (qAlpha(colour) != 0)
+                    QVERIFY2(Distance(background, QColor(colour)) >= 48,
+                        qPrintable(background.name() + " " + QColor(colour).name()));
+            for (const QColor loading : WorldView::loadingColours())
+                QVERIFY2(Distance(background, loading) >= 48, qPrintable(background.name() + " " + loading.name()));
+        }
+        openWorld();
+        view()->setView(QPointF(128, 128), 1); // the gap at 0_0
+        const QColor shown(view()->grab().toImage().pixel(pointOf({{0, 0}, 128, 128})));
+        const std::array<QColor, 2> background = WorldView::backgroundColours();
+        QVERIFY2(shown == background[0] || shown == background[1], qPrintable(shown.name()));
+    }
+
+    // Zooming across a world keeps the drawn tiles within their bound, dropping the least recently drawn.
+    void drawnTilesStayWithinTheirBound()
+    {
+        TempDir world;
+        WriteRowWorld(world.Path());
+        window_ = std::make_unique<MapWindow>();
+        window_->resize(1000, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->model().loadedCount(), window_->model().regions().size(), 20000);
+        constexpr qint64 Bound = 600 * 1024; // two whole tiles drawn (256 KiB each) and some small ones
+        view()->setPixmapCostLimit(Bound);
+        QCOMPARE(view()->pixmapCostLimit(), Bound);
+        const QPoint anchor(view()->width() / 3, view()->height() / 2);
+        view()->fit();
+        qint64 largest = 0;
+        for (int step = 0; step < 40 && view()->scale() < 16; ++step) {
+            view()->zoomBy(1.25, anchor);
+            view()->grab();
+            QVERIFY2(view()->pixmapCost() <= Bound, qPrintable(QString::number(view()->pixmapCost())));
+            largest = std::max(largest, view()->pixmapCost());
+        }
+        QVERIFY(largest > Bound / 2); // the bound was reached, not cleared at it
+        // Panning along the row at close zoom: still within the bound, and the colours right.
+        view()->setView(QPointF(6 * 256.0 + 100.5, 100.5), 1);
+        for (int step = 0; step < 10; ++step) {
+            view()->setView(view()->centre() + QPointF(40, 0), 1);
+            view()->grab();
+            QVERIFY(view()->pixmapCost() <= Bound);
+        }
+        view()->setView(QPointF(6 * 256.0 + 100.5, 100.5), 1);
+        const QRgb longest = WorldModel::colourTable()[ColourOfClass(ClassOfKind(0xFF, 0xFF))];
+        QTRY_COMPARE(view()->grab().toImage().pixel(pointOf({{6, 0}, 100, 100})), longest);
     }
 
     // Files that change under the viewer: one holds more than its size said while it is read (a pseudo-file
