@@ -124,7 +124,7 @@ double ThreadCpuMs()
 
 bool Loaded(zelm::viewer::MapWindow& window)
 {
-    return window.model().loadedCount() == window.model().regions().size();
+    return !window.model().regions().empty() && window.model().loadedCount() == window.model().regions().size();
 }
 
 } // namespace
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> paths = WriteRegions(folder);
     const QString world = QString::fromStdString(folder.string());
 
-    auto window = std::make_unique<zelm::viewer::MapWindow>();
+    auto window = std::make_unique<zelm::viewer::MapWindow>(zelm::viewer::MapWindow::NoCache);
     window->resize(1280, 800);
     window->show();
     window->openPath(world);
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
 
     // The widget point of block (bx, by) of region (rx, ry).
     const auto pointOf = [&](int rx, int ry, double bx, double by) {
-        return view->toWidget(QPointF(rx * 256.0 + bx + 0.5, ry * 256.0 + by + 0.5));
+        return view->toWidget(zelm::viewer::CornerOf(zelm::RegionCoords{rx, ry}) + QPointF(bx + 0.5, by + 0.5));
     };
 
     int click = 0; // the action under way: a click, then moves
@@ -250,14 +250,14 @@ int main(int argc, char** argv)
         return double(timer.nsecsElapsed()) / 1e6;
     };
     DropCaches(paths, system);
-    window = std::make_unique<zelm::viewer::MapWindow>();
+    window = std::make_unique<zelm::viewer::MapWindow>(zelm::viewer::MapWindow::NoCache);
     window->show();
     window->openPath(world);
     RunUntil([&] { return window->model().loadedCount() >= 1; }, 60000);
     const bool stillLoading = !Loaded(*window);
     const double closeLoading = closeTime();
 
-    window = std::make_unique<zelm::viewer::MapWindow>();
+    window = std::make_unique<zelm::viewer::MapWindow>(zelm::viewer::MapWindow::NoCache);
     window->show();
     window->openPath(world);
     RunUntil([&] { return Loaded(*window); }, 120000);

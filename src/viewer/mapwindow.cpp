@@ -204,9 +204,7 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
             legendTimer_.start();
         const Region& region = model_.regions()[std::size_t(index)];
         if (centreOn_ && region.entry.region == *centreOn_) {
-            view_->setView(
-                QPointF((region.entry.region.rx + 0.5) * BlocksPerSide, (region.entry.region.ry + 0.5) * BlocksPerSide),
-                std::max(view_->scale(), 1.0));
+            view_->setView(CentreOf(region.entry.region), std::max(view_->scale(), 1.0));
             centreOn_.reset();
         }
         if (view_->selection() && view_->selection()->region == region.entry.region)
@@ -345,6 +343,13 @@ void MapWindow::exportPicture(const QString& path, bool replace)
         const QString busy = tr("An export is being written already");
         statusBar()->showMessage(busy, 8000);
         emit exported(busy);
+        return;
+    }
+    if (model_.regions().empty()) {
+        // Nothing is open yet, or the folder is still being listed.
+        const QString none = tr("There is no region to export");
+        statusBar()->showMessage(none, 8000);
+        emit exported(none);
         return;
     }
     std::vector<RegionEntry> regions;
@@ -489,9 +494,7 @@ void MapWindow::goTo()
         const GoToTarget target = ParseGoTo(goTo_->text().toUtf8().toStdString());
         goToMessage_->clear();
         goToBar_->hide();
-        view_->setView(QPointF(target.place.region.rx * double(BlocksPerSide) + target.place.bx + 0.5,
-                           target.place.region.ry * double(BlocksPerSide) + target.place.by + 0.5),
-            std::max(view_->scale(), 8.0));
+        view_->setView(CentreOf(target.place), std::max(view_->scale(), 8.0));
         view_->select(target.place);
         view_->setFocus();
     } catch (const Failure& failure) {

@@ -39,12 +39,12 @@ const QPixmap& Checker()
     return checker;
 }
 
-QPointF CornerOf(const BlockPlace& place)
-{
-    return {double(place.region.rx) * Side + place.bx, double(place.region.ry) * Side + place.by};
-}
-
 } // namespace
+
+QPointF BlockPoint(const WorldBlock& block)
+{
+    return {double(block.column), double(block.row)};
+}
 
 WorldView::WorldView(WorldModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
@@ -102,12 +102,10 @@ void WorldView::clampView()
     const std::optional<WorldBounds> bounds = model_.bounds();
     if (!bounds)
         return;
-    const double x0 = double(bounds->minRx) * Side;
-    const double x1 = (double(bounds->maxRx) + 1) * Side;
-    const double y0 = double(bounds->minRy) * Side;
-    const double y1 = (double(bounds->maxRy) + 1) * Side;
-    centre_.setX(std::clamp(centre_.x(), x0, x1));
-    centre_.setY(std::clamp(centre_.y(), y0, y1));
+    const QPointF low = CornerOf(RegionCoords{bounds->minRx, bounds->minRy});
+    const QPointF high = CornerOf(RegionCoords{bounds->maxRx, bounds->maxRy}) + QPointF(Side, Side);
+    centre_.setX(std::clamp(centre_.x(), low.x(), high.x()));
+    centre_.setY(std::clamp(centre_.y(), low.y(), high.y()));
 }
 
 void WorldView::fit()
@@ -119,7 +117,7 @@ void WorldView::fit()
     }
     const double w = double(bounds->Columns()) * Side;
     const double h = double(bounds->Rows()) * Side;
-    const QPointF centre((double(bounds->minRx) * Side + w / 2), (double(bounds->minRy) * Side + h / 2));
+    const QPointF centre = CornerOf(RegionCoords{bounds->minRx, bounds->minRy}) + QPointF(w / 2, h / 2);
     const double scale = std::min(width() / w, height() / h) * 0.95;
     fitted_ = true;
     scale_ = std::clamp(scale, 1.0 / Side, MaxScale);
@@ -285,8 +283,9 @@ void WorldView::paintEvent(QPaintEvent*)
     const double tile = Side * scale_;
     // The widget point of a region's top left corner, or nothing when the region is out of sight.
     const auto topLeftInView = [&](RegionCoords coords) -> std::optional<QPointF> {
-        const double x0 = double(coords.rx) * Side;
-        const double y0 = double(coords.ry) * Side;
+        const QPointF corner = CornerOf(coords);
+        const double x0 = corner.x();
+        const double y0 = corner.y();
         if (x0 + Side < low.x() || x0 > high.x() || y0 + Side < low.y() || y0 > high.y())
             return std::nullopt;
         return toWidget(QPointF(x0, y0 + Side));

@@ -19,6 +19,26 @@
 
 namespace zelm::viewer {
 
+// The view's plane is the world's grid of blocks (WorldBlock) in block units, x right and y up: the
+// corner of a block, of a region, and the centres the view goes to.
+QPointF BlockPoint(const WorldBlock& block);
+inline QPointF CornerOf(const BlockPlace& place)
+{
+    return BlockPoint(WorldBlock::Of(place));
+}
+inline QPointF CornerOf(RegionCoords region)
+{
+    return BlockPoint(WorldBlock::CornerOf(region));
+}
+inline QPointF CentreOf(const BlockPlace& place)
+{
+    return CornerOf(place) + QPointF(0.5, 0.5);
+}
+inline QPointF CentreOf(RegionCoords region)
+{
+    return CornerOf(region) + QPointF(BlocksPerSide / 2.0, BlocksPerSide / 2.0);
+}
+
 class WorldView : public QWidget {
     Q_OBJECT
 public:

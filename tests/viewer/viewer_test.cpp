@@ -155,7 +155,8 @@ private:
             const Region& y = b.regions()[i];
             const QByteArray name = QByteArray::fromStdString(RegionName(x.entry.region));
             QCOMPARE(x.entry.path, y.entry.path);
-            QVERIFY2(x.state == y.state && x.tile.pixels() == y.tile.pixels() && x.legend.counts == y.legend.counts, name);
+            QVERIFY2(
+                x.state == y.state && x.tile.pixels() == y.tile.pixels() && x.legend.counts == y.legend.counts, name);
             QVERIFY2(x.wholeRecords == y.wholeRecords && x.index == y.index && x.readable == y.readable, name);
             QVERIFY2(x.stamp == y.stamp, name);
             QCOMPARE(x.problem, y.problem);
@@ -163,12 +164,7 @@ private:
     }
 
     // The widget point at the middle of a block.
-    QPoint pointOf(const BlockPlace& place) const
-    {
-        return view()
-            ->toWidget(QPointF(place.region.rx * 256.0 + place.bx + 0.5, place.region.ry * 256.0 + place.by + 0.5))
-            .toPoint();
-    }
+    QPoint pointOf(const BlockPlace& place) const { return view()->toWidget(CentreOf(place)).toPoint(); }
 
 private slots:
     void initTestCase()
@@ -402,10 +398,13 @@ private slots:
         RegionFileBuilder().Records(100, 0x40, 0x00).WriteTo(world.Path() / "3000_7_conv.dat");
         window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
         window_->show();
-        window_->openPath(QString::fromStdString(world.Path().string()));
-        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
         TempDir out;
         QSignalSpy exported(window_.get(), &MapWindow::exported);
+        // Before a folder is listed there is nothing to export, and nothing is written.
+        window_->exportPicture(QString::fromStdString((out.Path() / "empty.png").string()), false);
+        QCOMPARE(exported.takeFirst().at(0).toString(), QString("There is no region to export"));
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
         window_->exportPicture(QString::fromStdString((out.Path() / "cancelled.png").string()), false);
         QVERIFY(window_->exporting());
         QVERIFY(window_->exportProgress()->isVisible());
@@ -773,9 +772,7 @@ private slots:
             {0.06, {{7, 0}, 128, 128}, missing},
         };
         for (const auto& row : rows) {
-            view()->setView(QPointF(row.place.region.rx * 256.0 + row.place.bx + 0.5,
-                                row.place.region.ry * 256.0 + row.place.by + 0.5),
-                row.scale);
+            view()->setView(CentreOf(row.place), row.scale);
             QCOMPARE(view()->scale(), row.scale);
             const QPoint point = pointOf(row.place);
             // A frame short of time draws some tiles coarser and the next one refines them.
