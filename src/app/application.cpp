@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "fieldtext/failure.h"
+#include "base/failure.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

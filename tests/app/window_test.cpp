@@ -1,7 +1,7 @@
 // The main window driven as a person would: keys to the focused window, mouse clicks on the controls.
 #include "Unit2.h"
 #include "application.h"
-#include "fieldtext/failure.h"
+#include "base/failure.h"
 #include "support/region_builder.h"
 
 #include <QClipboard>
