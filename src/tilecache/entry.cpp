@@ -16,7 +16,6 @@ constexpr std::uint32_t Version = 1;
 // the column offsets.
 constexpr std::size_t FixedSize = 8 + 4 + 3 * 4 + 5 * 8 + 4 + 4 + 8 + IndexedColumns * 4;
 constexpr std::size_t ChecksumSize = 4;
-constexpr std::size_t ClassBytes = std::size_t{RegionBlockCount} * 2;
 
 class Writer {
 public:
