@@ -152,15 +152,21 @@ TEST(DrawWorld, PlacesTilesWhereTheRegionsLie)
     }
 }
 
-TEST(DrawWorld, AFailingRowStopsTheWorkers)
+// A world of 3 x 4 whole regions of "0000" records, listed: four bands of tiles.
+std::vector<RegionEntry> WriteEmptyWorld(const std::filesystem::path& folder)
 {
-    TempDir dir;
     for (int rx = 0; rx < 3; ++rx)
         for (int ry = 0; ry < 4; ++ry)
             RegionFileBuilder()
                 .Records(65536, 0x00, 0x00)
-                .WriteTo(dir.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
-    const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
+                .WriteTo(folder / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+    return FindRegionFiles(folder.string());
+}
+
+TEST(DrawWorld, AFailingRowStopsTheWorkers)
+{
+    TempDir dir;
+    const std::vector<RegionEntry> regions = WriteEmptyWorld(dir.Path());
     WorldDrawing drawing;
     drawing.threads = 2;
     std::size_t rows = 0;
@@ -178,12 +184,7 @@ TEST(DrawWorld, AFailingRowStopsTheWorkers)
 TEST(DrawWorld, AStopFlagStopsItAndLeavesNoPicture)
 {
     TempDir dir;
-    for (int rx = 0; rx < 3; ++rx)
-        for (int ry = 0; ry < 4; ++ry)
-            RegionFileBuilder()
-                .Records(65536, 0x00, 0x00)
-                .WriteTo(dir.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
-    const std::vector<RegionEntry> regions = FindRegionFiles(dir.Path().string());
+    const std::vector<RegionEntry> regions = WriteEmptyWorld(dir.Path());
     const std::size_t allRows = 4 * 256;
     for (const std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, std::size_t{300}, allRows}) {
         SCOPED_TRACE(stopAfter);
