@@ -76,7 +76,7 @@ void DrawClasses(const BlockClasses& classes, RegionTile& tile)
         }
     }
     for (std::size_t c = 0; c < BlockClassCount; ++c)
-        tile.legend.counts[c] = std::uint64_t{counts[0][c]} + counts[1][c];
+        tile.legend.counts[c] = static_cast<std::uint64_t>(counts[0][c]) + counts[1][c];
 }
 
 void ScaleRow(std::span<const std::uint8_t> row, std::size_t scale, std::span<std::uint8_t> out)

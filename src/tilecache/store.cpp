@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -75,10 +74,8 @@ std::string TemporaryName(const std::string& entryName)
     static std::atomic<std::uint64_t> count = 0;
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%llu.%ld", static_cast<long>(::getpid()),
-        static_cast<unsigned long long>(++count), static_cast<long>(now.tv_nsec));
-    return TemporaryPrefix + entryName + suffix;
+    return TemporaryPrefix + entryName + "." + std::to_string(::getpid()) + "." + std::to_string(++count) + "." +
+        std::to_string(now.tv_nsec);
 }
 
 struct Found {
@@ -101,8 +98,9 @@ std::string TileCache::EntryName(const std::string& path)
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001B3u;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    std::string name(16, '0');
+    for (std::size_t digit = name.size(); digit-- > 0; hash >>= 4)
+        name[digit] = "0123456789abcdef"[hash & 0xF];
     return name + std::string(EntrySuffix);
 }
 

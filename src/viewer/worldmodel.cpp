@@ -63,13 +63,15 @@ template <int Cell> void Reduce(const std::uint8_t* from, int fromSide, std::uin
                 std::memcpy(&row, rows[std::size_t(dy)] + at, Cell);
                 same = row == first;
             }
-            std::uint8_t best = rows[0][at];
+            const std::uint8_t* top = rows[0];
+            std::uint8_t best = top[at];
             if (!same) {
                 std::uint8_t most = 0;
                 bool missing = false;
                 for (int dy = 0; dy < Cell; ++dy) {
+                    const std::uint8_t* row = rows[std::size_t(dy)];
                     for (int dx = 0; dx < Cell; ++dx) {
-                        const std::uint8_t colour = rows[std::size_t(dy)][at + dx];
+                        const std::uint8_t colour = row[at + dx];
                         missing = missing || colour == MissingColour;
                         if (++counts[colour] > most) {
                             most = counts[colour];
