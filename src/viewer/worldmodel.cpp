@@ -138,8 +138,9 @@ std::size_t Pack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
     return to.size() - stream.avail_out;
 }
 
-// Unpacks `from` into `to`, which it fills exactly.
-void Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+// Unpacks `from` into `to`; false unless it fills `to` exactly and ends there. The bytes come from the
+// tile cache too: bad ones fail here.
+bool Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
 {
     Streams& streams = ThreadStreams();
     z_stream& stream = streams.unpacker;
@@ -154,10 +155,19 @@ void Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
     stream.avail_in = uInt(from.size());
     stream.next_out = to.data();
     stream.avail_out = uInt(to.size());
-    // Our own bytes, packed by Pack: only memory can fail.
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.avail_out != 0)
+    const int result = inflate(&stream, Z_FINISH);
+    if (result == Z_MEM_ERROR)
         throw std::bad_alloc();
+    return result == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
 }
+
+bool InPalette(std::span<const std::uint8_t> colours)
+{
+    return std::all_of(colours.begin(), colours.end(), [](std::uint8_t colour) { return colour < PaletteSize; });
+}
+
+// The first byte of a tile cache entry's view: the layout of the CompactTile bytes after it.
+constexpr std::uint8_t ViewLayout = 1;
 
 QImage IndexedImage(int side)
 {
@@ -168,14 +178,19 @@ QImage IndexedImage(int side)
 
 // The region as the viewer keeps it, from its tile: the one place a Region is made from a RegionTile,
 // whether the tile was drawn from the file or restored from the tile cache.
+void TakeOutcome(Region& region, QString problem, bool readable, const SparseIndex& index)
+{
+    region.problem = std::move(problem);
+    region.readable = readable;
+    region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
+    region.index = index;
+}
+
 Region RegionOfTile(
     const RegionEntry& entry, const RegionTile& tile, QString problem, bool readable, std::optional<FileStamp> stamp)
 {
     Region region = WaitingRegion(entry);
-    region.problem = std::move(problem);
-    region.readable = readable;
-    region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
-    region.index = tile.index;
+    TakeOutcome(region, std::move(problem), readable, tile.index);
     region.stamp = stamp;
     TakeTile(region, tile);
     return region;
@@ -200,14 +215,12 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
     auto tile = std::make_unique<RegionTile>();
     const std::string path = cache != nullptr ? FullPathName(entry.path) : std::string();
     const std::optional<FileStamp> now = cache != nullptr ? StampOfPath(entry.path) : std::nullopt;
-    if (now) {
-        if (cache->Lookup(path, *now, *cached)) {
-            tile->index = cached->index;
-            tile->outcome = cached->index.outcome;
-            DrawClasses(cached->classes, *tile);
-            return {
-                RegionOfTile(entry, *tile, QString::fromUtf8(cached->problem), cached->readable, now), true, nullptr};
-        }
+    // A view this viewer cannot use is drawn again from the file, and stored again.
+    if (now && cache->Lookup(path, *now, *cached, TileEntryParts::ViewOrClasses)) {
+        Region region = WaitingRegion(entry);
+        region.stamp = now;
+        if (RestoreRegion(region, *cached))
+            return {std::move(region), true, nullptr};
     }
     auto toStore = cache != nullptr ? std::make_unique<TileCacheEntry>() : nullptr;
     try {
@@ -225,7 +238,10 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
         } else {
             toStore.reset();
         }
-        return {RegionOfTile(entry, *tile, QString::fromUtf8(problem), true, stamp), false, std::move(toStore)};
+        Region region = RegionOfTile(entry, *tile, QString::fromUtf8(problem), true, stamp);
+        if (toStore)
+            toStore->view = ViewOfTile(region.tile);
+        return {std::move(region), false, std::move(toStore)};
     } catch (const Failure& failure) {
         // Unreadable files are not cached: opening one again costs no more than looking it up.
         DrawUnreadableRegion(*tile);
@@ -254,6 +270,21 @@ CompactTile::CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixe
     bytes_ = std::move(bytes);
 }
 
+CompactTile CompactTile::fromBytes(std::span<const std::uint8_t> bytes)
+{
+    CompactTile tile;
+    if (bytes.size() <= std::size_t(PackedAt) ||
+        bytes.size() > std::size_t(PackedAt) + compressBound(uLong(TileSide * TileSide)) ||
+        !InPalette(bytes.first(std::size_t(PackedAt))))
+        return tile;
+    // Unpacked once here, so that a tile that is kept always unpacks.
+    thread_local std::array<std::uint8_t, TileSide * TileSide> blocks;
+    if (!Unpack(bytes.subspan(std::size_t(PackedAt)), blocks) || !InPalette(blocks))
+        return tile;
+    tile.bytes_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return tile;
+}
+
 std::vector<std::uint8_t> CompactTile::pixels() const
 {
     std::vector<std::uint8_t> pixels(TileSide * TileSide);
@@ -261,7 +292,9 @@ std::vector<std::uint8_t> CompactTile::pixels() const
         return pixels;
     std::array<std::uint8_t, TileSide * TileSide> blocks;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
-    Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks);
+    // Only bytes packed here or checked by fromBytes are held: they unpack.
+    if (!Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks))
+        blocks.fill(MissingColour);
     for (std::int32_t index = 0; index < RegionBlockCount; ++index)
         pixels[TilePixelOf(index)] = blocks[std::size_t(index)];
     return pixels;
@@ -301,6 +334,39 @@ void TakeTile(Region& region, const RegionTile& tile)
     region.legend = tile.legend;
     region.wholeRecords = tile.outcome.records;
     region.tile = CompactTile(tile.pixels);
+}
+
+bool RestoreRegion(Region& region, const TileCacheEntry& cached)
+{
+    if (cached.view.empty()) {
+        // An entry without a view: drawn from its classes.
+        auto tile = std::make_unique<RegionTile>();
+        tile->index = cached.index;
+        tile->outcome = cached.index.outcome;
+        DrawClasses(cached.classes, *tile);
+        TakeOutcome(region, QString::fromUtf8(cached.problem), cached.readable, cached.index);
+        TakeTile(region, *tile);
+        return true;
+    }
+    if (cached.view.front() != ViewLayout)
+        return false;
+    CompactTile tile = CompactTile::fromBytes(std::span(cached.view).subspan(1));
+    if (tile.isNull())
+        return false;
+    TakeOutcome(region, QString::fromUtf8(cached.problem), cached.readable, cached.index);
+    region.legend = cached.legend;
+    region.wholeRecords = cached.index.outcome.records;
+    region.tile = std::move(tile);
+    return true;
+}
+
+std::vector<std::uint8_t> ViewOfTile(const CompactTile& tile)
+{
+    std::vector<std::uint8_t> view;
+    view.reserve(1 + tile.bytes().size());
+    view.push_back(ViewLayout);
+    view.insert(view.end(), tile.bytes().begin(), tile.bytes().end());
+    return view;
 }
 
 WorldModel::WorldModel(QObject* parent)

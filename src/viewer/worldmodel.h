@@ -28,7 +28,8 @@
 
 namespace zelm {
 class TileCache;
-}
+struct TileCacheEntry;
+} // namespace zelm
 
 namespace zelm::viewer {
 
@@ -45,6 +46,10 @@ public:
     CompactTile() = default;
     // From a tile's palette indices, row by row from the top (RegionTile::pixels).
     explicit CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixels);
+    // From the bytes another one held (bytes()), as the tile cache gives them back: a null tile when they
+    // are not such bytes (their size, a colour outside the palette, a packed tile that does not unpack to
+    // exactly one tile).
+    static CompactTile fromBytes(std::span<const std::uint8_t> bytes);
 
     bool isNull() const { return bytes_.isEmpty(); }
     // The tile `side` pixels wide (16, 32, 64, 128 or 256) as palette indices (Format_Indexed8 with the
@@ -54,6 +59,11 @@ public:
     std::vector<std::uint8_t> pixels() const;
     // Bytes held on the heap.
     qsizetype heapBytes() const { return bytes_.capacity(); }
+    // What it holds, for the tile cache.
+    std::span<const std::uint8_t> bytes() const
+    {
+        return {reinterpret_cast<const std::uint8_t*>(bytes_.constData()), std::size_t(bytes_.size())};
+    }
 
 private:
     QByteArray bytes_; // the 64 x 64 and 16 x 16 pictures, then the whole tile in block order, packed
@@ -74,8 +84,16 @@ struct Region {
 };
 
 // Takes what a region's drawing found into `region`: its tile (made compact), its legend and where its
-// whole records end. One place for a region drawn now and one restored.
+// whole records end.
 void TakeTile(Region& region, const RegionTile& tile);
+// Takes a tile cache entry (decoded with TileEntryParts::ViewOrClasses) into `region`: its tile from the
+// entry's view as it is, or drawn from its classes when it has no view, its legend, index, problem and
+// whether it was readable; all but its entry and stamp. False, and `region` unchanged, when the view is not
+// one this viewer wrote. One place for a region drawn now and one restored: the entry's view is the
+// CompactTile drawing made.
+bool RestoreRegion(Region& region, const TileCacheEntry& cached);
+// What the tile cache keeps of `tile`, for TileCacheEntry::view.
+std::vector<std::uint8_t> ViewOfTile(const CompactTile& tile);
 
 class WorldModel : public QObject {
     Q_OBJECT
