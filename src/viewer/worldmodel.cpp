@@ -212,7 +212,6 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
 {
     thread_local PieceReader reader; // one buffer per worker, reused from region to region
     thread_local auto cached = std::make_unique<TileCacheEntry>();
-    auto tile = std::make_unique<RegionTile>();
     const std::string path = cache != nullptr ? FullPathName(entry.path) : std::string();
     const std::optional<FileStamp> now = cache != nullptr ? StampOfPath(entry.path) : std::nullopt;
     // A view this viewer cannot use is drawn again from the file, and stored again.
@@ -222,6 +221,7 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
         if (RestoreRegion(region, *cached))
             return {std::move(region), true, nullptr};
     }
+    auto tile = std::make_unique<RegionTile>();
     auto toStore = cache != nullptr ? std::make_unique<TileCacheEntry>() : nullptr;
     try {
         reader.Open(entry.path);
@@ -272,14 +272,12 @@ CompactTile::CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixe
 
 CompactTile CompactTile::fromBytes(std::span<const std::uint8_t> bytes)
 {
+    // The whole tile is not unpacked here, which would cost as much as the rest of a restore: pixels()
+    // takes one that does not unpack, or not to palette colours, for missing blocks.
     CompactTile tile;
     if (bytes.size() <= std::size_t(PackedAt) ||
         bytes.size() > std::size_t(PackedAt) + compressBound(uLong(TileSide * TileSide)) ||
         !InPalette(bytes.first(std::size_t(PackedAt))))
-        return tile;
-    // Unpacked once here, so that a tile that is kept always unpacks.
-    thread_local std::array<std::uint8_t, TileSide * TileSide> blocks;
-    if (!Unpack(bytes.subspan(std::size_t(PackedAt)), blocks) || !InPalette(blocks))
         return tile;
     tile.bytes_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     return tile;
@@ -292,8 +290,8 @@ std::vector<std::uint8_t> CompactTile::pixels() const
         return pixels;
     std::array<std::uint8_t, TileSide * TileSide> blocks;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
-    // Only bytes packed here or checked by fromBytes are held: they unpack.
-    if (!Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks))
+    // Bytes from the tile cache that do not unpack to a tile of palette colours: their blocks are unknown.
+    if (!Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks) || !InPalette(blocks))
         blocks.fill(MissingColour);
     for (std::int32_t index = 0; index < RegionBlockCount; ++index)
         pixels[TilePixelOf(index)] = blocks[std::size_t(index)];

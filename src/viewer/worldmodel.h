@@ -47,15 +47,17 @@ public:
     // From a tile's palette indices, row by row from the top (RegionTile::pixels).
     explicit CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixels);
     // From the bytes another one held (bytes()), as the tile cache gives them back: a null tile when they
-    // are not such bytes (their size, a colour outside the palette, a packed tile that does not unpack to
-    // exactly one tile).
+    // are not such bytes (their size, a colour outside the palette in the reduced pictures). The whole
+    // tile is unpacked only when drawn: if it does not unpack to exactly one tile of palette colours, its
+    // blocks are all missing.
     static CompactTile fromBytes(std::span<const std::uint8_t> bytes);
 
     bool isNull() const { return bytes_.isEmpty(); }
     // The tile `side` pixels wide (16, 32, 64, 128 or 256) as palette indices (Format_Indexed8 with the
     // palette): 16 and 64 as kept, 32 reduced from 64, 128 and 256 unpacked from the whole tile.
     QImage picture(int side) const;
-    // The palette index of every block, row by row from the top, unpacked.
+    // The palette index of every block, row by row from the top, unpacked (all missing when the bytes
+    // from the cache do not unpack).
     std::vector<std::uint8_t> pixels() const;
     // Bytes held on the heap.
     qsizetype heapBytes() const { return bytes_.capacity(); }
