@@ -535,13 +535,16 @@ void WorldModel::schedule()
         return;
     // The nearest waiting regions go first; only a few tasks are queued at a time, so that a new focus
     // soon takes effect, but enough that the workers never wait for the interface thread to hand out more.
+    // A region restored from the tile cache takes a small part of the time of one drawn from its file:
+    // while they come from it, more at a time keep the workers busy while the interface thread paints,
+    // for about as long before a new focus takes effect.
     const auto distance = [&](int index) {
         const RegionCoords c = regions_[std::size_t(index)].entry.region;
         const double dx = c.rx + 0.5 - focus_.x();
         const double dy = c.ry + 0.5 - focus_.y();
         return dx * dx + dy * dy;
     };
-    const int limit = 4 * pool_.maxThreadCount();
+    const int limit = (lastFromCache_ ? 64 : 4) * pool_.maxThreadCount();
     while (inFlight_ < limit && !queue_.empty()) {
         const auto nearest =
             std::min_element(queue_.begin(), queue_.end(), [&](int a, int b) { return distance(a) < distance(b); });
@@ -573,30 +576,45 @@ void WorldModel::schedule()
                     --*pendingStores_;
                 }
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, index, result = std::move(result.region), fromCache = result.fromCache]() mutable {
-                    finish(generation, index, std::move(result), fromCache);
-                },
-                Qt::QueuedConnection);
+            // Regions that finish while the interface thread is busy are taken in together.
+            bool first = false;
+            {
+                const std::lock_guard lock(arrivals_->mutex);
+                first = arrivals_->regions.empty();
+                arrivals_->regions.push_back({generation, index, std::move(result.region), result.fromCache});
+            }
+            if (first)
+                QMetaObject::invokeMethod(this, &WorldModel::finish, Qt::QueuedConnection);
         });
     }
 }
 
-void WorldModel::finish(quint64 generation, int index, Region result, bool fromCache)
+void WorldModel::finish()
 {
-    if (generation != *generation_)
-        return;
-    --inFlight_;
-    if (fromCache) {
-        ++fromCache_;
-        ++worldFromCache_;
-    } else {
-        ++filesRead_;
+    std::vector<Arrival> arrived;
+    {
+        const std::lock_guard lock(arrivals_->mutex);
+        arrived.swap(arrivals_->regions);
     }
-    regions_[std::size_t(index)] = std::move(result);
-    ++loaded_;
-    emit regionLoaded(index);
+    bool any = false;
+    for (Arrival& arrival : arrived) {
+        if (arrival.generation != *generation_)
+            continue;
+        any = true;
+        --inFlight_;
+        lastFromCache_ = arrival.fromCache;
+        if (arrival.fromCache) {
+            ++fromCache_;
+            ++worldFromCache_;
+        } else {
+            ++filesRead_;
+        }
+        regions_[std::size_t(arrival.index)] = std::move(arrival.region);
+        ++loaded_;
+        emit regionLoaded(arrival.index);
+    }
+    if (!any)
+        return;
     emit progress(int(loaded_), int(regions_.size()));
     schedule();
 }

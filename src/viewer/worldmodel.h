@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -175,7 +176,8 @@ private:
     // are kept.
     void take(const Listing& listing);
     void schedule();
-    void finish(quint64 generation, int index, Region result, bool fromCache);
+    // Takes in the regions the workers finished since it last ran.
+    void finish();
     void requeue(quint64 generation, int index);
 
     QString folder_;
@@ -200,6 +202,18 @@ private:
     QPointF focus_;
     std::vector<int> queue_; // regions not yet handed to the pool
     int inFlight_ = 0;
+    bool lastFromCache_ = false; // the region taken in last came from the tile cache
+    struct Arrival {
+        quint64 generation = 0;
+        int index = 0;
+        Region region;
+        bool fromCache = false;
+    };
+    struct Arrivals {
+        std::mutex mutex;
+        std::vector<Arrival> regions; // finished, not yet taken in; a call to finish() is queued
+    };
+    std::unique_ptr<Arrivals> arrivals_ = std::make_unique<Arrivals>();
 };
 
 } // namespace zelm::viewer
