@@ -176,8 +176,8 @@ QImage IndexedImage(int side)
     return image;
 }
 
-// The region as the viewer keeps it, from its tile: the one place a Region is made from a RegionTile,
-// whether the tile was drawn from the file or restored from the tile cache.
+// What a region's file told, drawn now or restored from the tile cache: why blocks are missing, whether
+// it could be read, where its records lie.
 void TakeOutcome(Region& region, QString problem, bool readable, const SparseIndex& index)
 {
     region.problem = std::move(problem);
@@ -186,6 +186,7 @@ void TakeOutcome(Region& region, QString problem, bool readable, const SparseInd
     region.index = index;
 }
 
+// The region as the viewer keeps it, from its tile: the one place a Region is made from a RegionTile.
 Region RegionOfTile(
     const RegionEntry& entry, const RegionTile& tile, QString problem, bool readable, std::optional<FileStamp> stamp)
 {
