@@ -100,19 +100,20 @@ Open OpenInNewWindow(const QString& folder, const std::shared_ptr<zelm::TileCach
     return {double(timer.nsecsElapsed()) / 1e9, window.model().filesRead(), window.model().fromCache()};
 }
 
-// The floor of a reopen: every entry looked up and its tile drawn from its classes, one after another
-// on this thread, without a window.
+// The floor of a reopen: every entry looked up and its region restored as the viewer restores it, one
+// after another on this thread, without a window.
 double RestoreSeconds(const QStringList& files, zelm::TileCache& cache)
 {
     QElapsedTimer timer;
     timer.start();
     auto entry = std::make_unique<zelm::TileCacheEntry>();
-    auto tile = std::make_unique<zelm::RegionTile>();
     for (const QString& file : files) {
         const std::string path = file.toStdString();
         const std::optional<zelm::FileStamp> stamp = zelm::StampOfPath(path);
-        if (stamp && cache.Lookup(path, *stamp, *entry))
-            zelm::DrawClasses(entry->classes, *tile);
+        zelm::viewer::Region region;
+        if (stamp && cache.Lookup(path, *stamp, *entry, zelm::TileEntryParts::ViewOrClasses) &&
+            !zelm::viewer::RestoreRegion(region, *entry))
+            std::fprintf(stderr, "%s: the cached view does not restore\n", path.c_str());
     }
     return double(timer.nsecsElapsed()) / 1e9;
 }

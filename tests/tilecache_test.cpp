@@ -32,6 +32,7 @@ TileCacheEntry EntryOf(const RegionFileBuilder& builder, std::string path = "/wo
     entry.stamp = {2049, 131, builder.Bytes().size(), 1'700'000'000'123'456'789, 1'700'000'001'000'000'001};
     entry.problem = WalkEndMessage(tile->outcome);
     entry.index = tile->index;
+    entry.view = {1, 0, 255, 7, 7, 7}; // opaque to the entry
     return entry;
 }
 
@@ -43,6 +44,17 @@ void ExpectSame(const TileCacheEntry& a, const TileCacheEntry& b)
     EXPECT_EQ(a.problem, b.problem);
     EXPECT_EQ(a.index, b.index);
     EXPECT_EQ(a.classes, b.classes);
+    EXPECT_EQ(a.view, b.view);
+}
+
+// Decoded both ways: all of it, and the view and legend without the classes (untouched then).
+std::optional<TileCacheEntry> DecodeViewOnly(std::span<const std::uint8_t> bytes)
+{
+    auto entry = std::make_unique<TileCacheEntry>();
+    entry->classes.fill(0x1234);
+    if (!DecodeTileEntry(bytes, *entry, TileEntryParts::ViewOrClasses))
+        return std::nullopt;
+    return std::move(*entry);
 }
 
 // The CRC-32 at the end made right again after a change, so that the content checks are reached.
@@ -84,6 +96,20 @@ TEST(TileCacheEntry, RoundTripsEveryWayAFileEnds)
         DrawClasses(decoded->classes, *restored);
         EXPECT_EQ(restored->pixels, drawn->pixels);
         EXPECT_EQ(restored->legend.counts, drawn->legend.counts);
+        EXPECT_EQ(decoded->legend.counts, drawn->legend.counts);
+
+        // Without the classes: the rest as it was, the classes not touched.
+        const std::optional<TileCacheEntry> viewOnly = DecodeViewOnly(EncodeTileEntry(entry));
+        ASSERT_TRUE(viewOnly.has_value());
+        EXPECT_EQ(viewOnly->view, entry.view);
+        EXPECT_EQ(viewOnly->legend.counts, drawn->legend.counts);
+        EXPECT_EQ(viewOnly->index, entry.index);
+        EXPECT_EQ(viewOnly->problem, entry.problem);
+        EXPECT_EQ(viewOnly->classes[0], 0x1234);
+        // An entry without a view has its classes unpacked either way.
+        TileCacheEntry noView = entry;
+        noView.view.clear();
+        ExpectSame(DecodeViewOnly(EncodeTileEntry(noView)).value(), noView);
     }
     // An unreadable region's entry, though the viewer does not store one.
     TileCacheEntry unreadable = EntryOf(RegionFileBuilder());
@@ -99,43 +125,78 @@ TEST(TileCacheEntry, RejectsDamagedAndForeignEntries)
     const TileCacheEntry entry = EntryOf(RegionFileBuilder().Records(1000, 0x00, 0x00).Record(0x03, 0x00).Cut(3));
     const std::vector<std::uint8_t> good = EncodeTileEntry(entry);
     ASSERT_TRUE(DecodeTileEntry(good).has_value());
+    ASSERT_TRUE(DecodeViewOnly(good).has_value());
     for (std::size_t at = 0; at < good.size(); ++at) {
         std::vector<std::uint8_t> bytes = good;
         bytes[at] ^= 0x01;
         EXPECT_FALSE(DecodeTileEntry(bytes).has_value()) << "bit flipped at " << at;
+        EXPECT_FALSE(DecodeViewOnly(bytes).has_value()) << "bit flipped at " << at;
     }
-    for (std::size_t size = 0; size < good.size(); ++size)
+    for (std::size_t size = 0; size < good.size(); ++size) {
         EXPECT_FALSE(DecodeTileEntry(std::span(good).first(size)).has_value()) << "cut to " << size;
+        EXPECT_FALSE(DecodeViewOnly(std::span(good).first(size)).has_value()) << "cut to " << size;
+    }
     std::vector<std::uint8_t> longer = good;
     longer.push_back(0);
     EXPECT_FALSE(DecodeTileEntry(longer).has_value());
 
     // Fixed offsets of the layout: version 8, lengths 12, readable 64, end 65, reserved 66, records 68,
-    // bytesAfter 72, column offsets 80.
+    // bytesAfter 72, column offsets 80, legend lines 1104, view length 1108. The legend (two lines, six
+    // bytes each: the 1000 blocks of class 0, then the missing ones) and the view come last, before the
+    // checksum. The column offsets are 18, 1554, 3090 and 4626 in a file of 6021 bytes.
+    const std::size_t legendAt = good.size() - 4 - entry.view.size() - 2 * 6;
+    const auto set = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
     const struct {
         const char* name;
         std::function<void(std::vector<std::uint8_t>&)> change;
+        bool withoutClasses; // caught without unpacking the classes too
     } sealed[] = {
-        {"magic", [](auto& b) { b[0] = 'z'; }},
-        {"version", [](auto& b) { b[8] = 2; }},
-        {"readable neither 0 nor 1", [](auto& b) { b[64] = 2; }},
-        {"an end no walk gives", [](auto& b) { b[65] = 4; }},
-        {"reserved bytes", [](auto& b) { b[66] = 1; }},
-        {"whole with 1000 records", [](auto& b) { b[65] = 0; }},
-        {"records beyond 65536", [](auto& b) { b[70] = 0x01; }},
-        {"negative records", [](auto& b) { b[71] = 0x80; }},
-        {"one record fewer than classes", [](auto& b) { b[68] = 0xE7; }},
-        {"bytes after an early end", [](auto& b) { b[72] = 1; }},
-        {"a column offset off by one", [](auto& b) { b[80 + 4 * 3] ^= 1; }},
-        {"an offset for a column not reached", [](auto& b) { b[80 + 4 * 200] = 1; }},
-        {"path length past the end", [](auto& b) { b[12] = 0xFF; }},
-        {"classes cut", [](auto& b) { b[20] = static_cast<std::uint8_t>(b[20] - 1); }},
+        {"magic", [](auto& b) { b[0] = 'z'; }, true},
+        {"the version before", [](auto& b) { b[8] = 1; }, true},
+        {"readable neither 0 nor 1", [](auto& b) { b[64] = 2; }, true},
+        {"an end no walk gives", [](auto& b) { b[65] = 4; }, true},
+        {"reserved bytes", [](auto& b) { b[66] = 1; }, true},
+        {"whole with 1000 records", [](auto& b) { b[65] = 0; }, true},
+        {"records beyond 65536", [](auto& b) { b[70] = 0x01; }, true},
+        {"negative records", [](auto& b) { b[71] = 0x80; }, true},
+        {"one record fewer than classes", [](auto& b) { b[68] = 0xE7; }, true},
+        {"bytes after an early end", [](auto& b) { b[72] = 1; }, true},
+        {"a column offset off by one", [](auto& b) { b[80 + 4 * 3] ^= 1; }, false},
+        {"column offsets out of order", [&](auto& b) { set(b, 80 + 4 * 3, 3000); }, true},
+        {"a column offset past the file", [&](auto& b) { set(b, 80 + 4 * 3, 7000); }, true},
+        {"the first column not after the header", [&](auto& b) { set(b, 80, 19); }, true},
+        {"an offset for a column not reached", [](auto& b) { b[80 + 4 * 200] = 1; }, true},
+        {"path length past the end", [](auto& b) { b[12] = 0xFF; }, true},
+        {"classes cut", [](auto& b) { b[20] = static_cast<std::uint8_t>(b[20] - 1); }, true},
+        {"legend lines past the end", [](auto& b) { b[1104] = 3; }, true},
+        {"more legend lines than classes", [](auto& b) { b[1105] = 2; }, true},
+        {"view length past the end", [](auto& b) { b[1108] = 7; }, true},
+        {"legend classes out of order",
+            [&](auto& b) {
+                std::swap_ranges(
+                    b.begin() + long(legendAt), b.begin() + long(legendAt) + 6, b.begin() + long(legendAt) + 6);
+            },
+            true},
+        {"a legend class past missing", [&](auto& b) { b[legendAt + 6 + 1] = 0x02; }, true},
+        {"a legend line counting nothing", [&](auto& b) { set(b, legendAt + 2, 0); }, true},
+        {"a legend counting one block more", [&](auto& b) { set(b, legendAt + 2, 1001); }, true},
+        {"a legend with a missing block for a present one",
+            [&](auto& b) {
+                set(b, legendAt + 2, 999);
+                set(b, legendAt + 6 + 2, 64537);
+            },
+            true},
+        {"a legend that is not the classes' count", [&](auto& b) { b[legendAt] = FullKindClass; }, false},
     };
     for (const auto& row : sealed) {
         std::vector<std::uint8_t> bytes = good;
         row.change(bytes);
         Reseal(bytes);
         EXPECT_FALSE(DecodeTileEntry(bytes).has_value()) << row.name;
+        EXPECT_EQ(DecodeViewOnly(bytes).has_value(), !row.withoutClasses) << row.name;
     }
 
     // Classes that contradict the outcome or lie outside the palette, written by a faulty writer.

@@ -11,10 +11,11 @@ namespace zelm {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> Magic = {'Z', 'E', 'L', 'M', 'T', 'I', 'L', 'E'};
-constexpr std::uint32_t Version = 1;
+constexpr std::uint32_t Version = 2;
 // magic, version, three lengths, the stamp, readable + end + two zero bytes, records, bytesAfter,
-// the column offsets.
-constexpr std::size_t FixedSize = 8 + 4 + 3 * 4 + 5 * 8 + 4 + 4 + 8 + IndexedColumns * 4;
+// the column offsets, the legend's lines and the view's length.
+constexpr std::size_t FixedSize = 8 + 4 + 3 * 4 + 5 * 8 + 4 + 4 + 8 + IndexedColumns * 4 + 4 + 4;
+constexpr std::size_t LegendLineSize = 2 + 4; // a class and its count
 constexpr std::size_t ChecksumSize = 4;
 
 class Writer {
@@ -108,6 +109,48 @@ std::size_t PackedClassBytes(std::int32_t records)
     return count + (count + 7) / 8;
 }
 
+// The legend of `classes`, whose blocks from `records` on are missing, as DrawClasses counts it.
+Legend CountClasses(const BlockClasses& classes, std::size_t records)
+{
+    Legend legend;
+    for (std::size_t i = 0; i < records; ++i)
+        ++legend.counts[std::min<std::size_t>(classes[i], MissingClass)];
+    legend.counts[MissingClass] += RegionBlockCount - records;
+    return legend;
+}
+
+// What can be told without the classes: the legend counts every block and the missing ones, and the
+// columns the walk reached start at the header, one after another at least a column of the shortest
+// records apart and at most one of the longest, each with a whole record inside the file.
+bool ShapeIsPossible(const TileCacheEntry& entry)
+{
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : entry.legend.counts)
+        total += count;
+    const auto records = static_cast<std::size_t>(entry.index.outcome.records);
+    if (total != RegionBlockCount || entry.legend.counts[MissingClass] != RegionBlockCount - records)
+        return false;
+    const std::array<std::uint32_t, MissingClass>& lengths = LengthOfClass();
+    const std::uint64_t shortest = std::uint64_t{lengths[EmptyKindClass]} * ColumnBlocks;
+    const std::uint64_t longest = std::uint64_t{lengths[MissingClass - 1]} * ColumnBlocks;
+    const std::size_t reached = (records + ColumnBlocks - 1) / ColumnBlocks;
+    for (std::size_t column = 0; column < IndexedColumns; ++column) {
+        const std::uint64_t offset = entry.index.columnOffsets[column];
+        if (column >= reached) {
+            if (offset != 0)
+                return false;
+            continue;
+        }
+        if (column == 0 ? offset != RegionHeaderSize
+                        : offset < entry.index.columnOffsets[column - 1] + shortest ||
+                    offset > entry.index.columnOffsets[column - 1] + longest)
+            return false;
+        if (offset + lengths[EmptyKindClass] > entry.stamp.size)
+            return false;
+    }
+    return true;
+}
+
 // The present classes lie in the palette, and the column offsets are where the classes' lengths put them.
 bool ClassesAndIndexAgree(const TileCacheEntry& entry)
 {
@@ -148,9 +191,13 @@ std::vector<std::uint8_t> EncodeTileEntry(const TileCacheEntry& entry)
     if (::compress2(packed.data(), &packedSize, classes.data(), classes.size(), Z_BEST_SPEED) != Z_OK)
         throw std::bad_alloc(); // the only way compress2 fails with a large enough buffer
     packed.resize(packedSize);
+    const Legend legend = CountClasses(entry.classes, records);
+    const auto lines = static_cast<std::uint32_t>(
+        std::count_if(legend.counts.begin(), legend.counts.end(), [](std::uint64_t count) { return count != 0; }));
 
     std::vector<std::uint8_t> out;
-    out.reserve(FixedSize + entry.path.size() + entry.problem.size() + packed.size() + ChecksumSize);
+    out.reserve(FixedSize + entry.path.size() + entry.problem.size() + packed.size() + lines * LegendLineSize +
+        entry.view.size() + ChecksumSize);
     Writer write(out);
     write.Bytes(Magic.data(), Magic.size());
     write.Number(Version);
@@ -169,14 +216,23 @@ std::vector<std::uint8_t> EncodeTileEntry(const TileCacheEntry& entry)
     write.Number(entry.index.outcome.bytesAfter);
     for (const std::uint32_t offset : entry.index.columnOffsets)
         write.Number(offset);
+    write.Number(lines);
+    write.Number(static_cast<std::uint32_t>(entry.view.size()));
     write.Bytes(entry.path.data(), entry.path.size());
     write.Bytes(entry.problem.data(), entry.problem.size());
     write.Bytes(packed.data(), packed.size());
+    for (std::size_t c = 0; c < BlockClassCount; ++c) {
+        if (legend.counts[c] != 0) {
+            write.Number(static_cast<std::uint16_t>(c));
+            write.Number(static_cast<std::uint32_t>(legend.counts[c]));
+        }
+    }
+    write.Bytes(entry.view.data(), entry.view.size());
     write.Number(Checksum(out));
     return out;
 }
 
-bool DecodeTileEntry(std::span<const std::uint8_t> bytes, TileCacheEntry& entry)
+bool DecodeTileEntry(std::span<const std::uint8_t> bytes, TileCacheEntry& entry, TileEntryParts parts)
 {
     if (bytes.size() < FixedSize + ChecksumSize)
         return false;
@@ -190,8 +246,15 @@ bool DecodeTileEntry(std::span<const std::uint8_t> bytes, TileCacheEntry& entry)
     const auto pathSize = read.Number<std::uint32_t>();
     const auto problemSize = read.Number<std::uint32_t>();
     const auto packedSize = read.Number<std::uint32_t>();
-    // In 64 bits the sum of three 32-bit lengths cannot overflow.
-    if (std::uint64_t{FixedSize} + pathSize + problemSize + packedSize != body.size())
+    // The two lengths after the column offsets, read ahead so that the lengths are checked at once.
+    Reader tail(body.subspan(FixedSize - 8, 8));
+    const auto lines = tail.Number<std::uint32_t>();
+    const auto viewSize = tail.Number<std::uint32_t>();
+    // In 64 bits the sum of these 32-bit lengths cannot overflow.
+    if (lines > BlockClassCount ||
+        std::uint64_t{FixedSize} + pathSize + problemSize + packedSize + std::uint64_t{lines} * LegendLineSize +
+                viewSize !=
+            body.size())
         return false;
 
     entry.stamp.device = read.Number<std::uint64_t>();
@@ -212,14 +275,32 @@ bool DecodeTileEntry(std::span<const std::uint8_t> bytes, TileCacheEntry& entry)
         return false;
     for (std::uint32_t& offset : entry.index.columnOffsets)
         offset = read.Number<std::uint32_t>();
+    read.Take(8); // the legend's lines and the view's length, read above
     const std::span<const std::uint8_t> path = read.Take(pathSize);
     const std::span<const std::uint8_t> problem = read.Take(problemSize);
     entry.path.assign(path.begin(), path.end());
     entry.problem.assign(problem.begin(), problem.end());
+    const std::span<const std::uint8_t> packed = read.Take(packedSize);
+
+    // The legend: classes in order, each counted.
+    entry.legend = {};
+    for (std::uint32_t line = 0, next = 0; line < lines; ++line) {
+        const auto blockClass = read.Number<std::uint16_t>();
+        const auto count = read.Number<std::uint32_t>();
+        if (blockClass < next || blockClass >= BlockClassCount || count == 0)
+            return false;
+        entry.legend.counts[blockClass] = count;
+        next = blockClass + 1u;
+    }
+    const std::span<const std::uint8_t> view = read.Take(viewSize);
+    entry.view.assign(view.begin(), view.end());
+    if (!ShapeIsPossible(entry))
+        return false;
+    if (parts == TileEntryParts::ViewOrClasses && !entry.view.empty())
+        return true;
 
     // Unpacked in place: the low bytes into the first half of the classes' own memory, the ninth bits
     // after them, then widened from the last block down.
-    const std::span<const std::uint8_t> packed = read.Take(packedSize);
     const auto records = static_cast<std::size_t>(entry.index.outcome.records);
     const std::size_t unpackedSize = PackedClassBytes(entry.index.outcome.records);
     static_assert(sizeof(BlockClasses) >= std::size_t{RegionBlockCount} + RegionBlockCount / 8);
@@ -238,7 +319,7 @@ bool DecodeTileEntry(std::span<const std::uint8_t> bytes, TileCacheEntry& entry)
     for (std::size_t i = records; i-- > 0;)
         entry.classes[i] = static_cast<BlockClass>(low[i] | ((ninth[i / 8] >> (i % 8)) & 1) << 8);
     std::fill(entry.classes.begin() + static_cast<std::ptrdiff_t>(records), entry.classes.end(), MissingClass);
-    return ClassesAndIndexAgree(entry);
+    return ClassesAndIndexAgree(entry) && CountClasses(entry.classes, records).counts == entry.legend.counts;
 }
 
 std::optional<TileCacheEntry> DecodeTileEntry(std::span<const std::uint8_t> bytes)

@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* EntrySuffix = ".tile";
 constexpr const char* TemporaryPrefix = ".tmp-";
-// Far above any entry (a path, a sentence and 128 KiB of classes at worst): a larger file is foreign.
+// Far above any entry (a path, a sentence, 128 KiB of classes and a viewer's tile at worst): a larger file
+// is foreign.
 constexpr off_t LargestEntry = off_t{4} << 20;
 
 struct CloseDir {
@@ -112,7 +113,8 @@ std::optional<TileCacheEntry> TileCache::Lookup(const std::string& path, const F
     return std::move(*entry);
 }
 
-bool TileCache::Lookup(const std::string& path, const FileStamp& stamp, TileCacheEntry& entry) const
+bool TileCache::Lookup(
+    const std::string& path, const FileStamp& stamp, TileCacheEntry& entry, TileEntryParts parts) const
 {
     const std::string name = folder_ + "/" + EntryName(path);
     const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
@@ -123,8 +125,8 @@ bool TileCache::Lookup(const std::string& path, const FileStamp& stamp, TileCach
         return false;
     thread_local std::vector<std::uint8_t> bytes;
     bytes.resize(static_cast<std::size_t>(info.st_size));
-    if (!ReadAll(file.Get(), bytes.data(), bytes.size()) || !DecodeTileEntry(bytes, entry) || entry.path != path ||
-        !(entry.stamp == stamp))
+    if (!ReadAll(file.Get(), bytes.data(), bytes.size()) || !DecodeTileEntry(bytes, entry, parts) ||
+        entry.path != path || !(entry.stamp == stamp))
         return false;
     // Just used: eviction goes by the modification time, which every file system keeps.
     const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};

@@ -33,8 +33,9 @@ public:
     // The entry of the region file `path` when it was drawn at `stamp`; nothing when there is none, or
     // the one there is damaged, foreign or of another stamp. A hit marks the entry as just used.
     std::optional<TileCacheEntry> Lookup(const std::string& path, const FileStamp& stamp) const;
-    // The same into `entry` (changed also on a miss); true on a hit.
-    bool Lookup(const std::string& path, const FileStamp& stamp, TileCacheEntry& entry) const;
+    // The same into `entry` (changed also on a miss), with what `parts` says unpacked; true on a hit.
+    bool Lookup(const std::string& path, const FileStamp& stamp, TileCacheEntry& entry,
+        TileEntryParts parts = TileEntryParts::All) const;
     // Stores `entry` in place of the one of its path (its path is a full path), then evicts the entries
     // used longest ago while the folder holds more than the cap. False when it could not be written.
     bool Store(const TileCacheEntry& entry);

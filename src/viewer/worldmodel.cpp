@@ -140,8 +140,9 @@ std::size_t Pack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
     return to.size() - stream.avail_out;
 }
 
-// Unpacks `from` into `to`, which it fills exactly.
-void Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+// Unpacks `from` into `to`; false unless it fills `to` exactly and ends there. The bytes come from the
+// tile cache too: bad ones fail here.
+bool Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
 {
     Streams& streams = ThreadStreams();
     z_stream& stream = streams.unpacker;
@@ -156,10 +157,19 @@ void Unpack(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
     stream.avail_in = uInt(from.size());
     stream.next_out = to.data();
     stream.avail_out = uInt(to.size());
-    // Our own bytes, packed by Pack: only memory can fail.
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.avail_out != 0)
+    const int result = inflate(&stream, Z_FINISH);
+    if (result == Z_MEM_ERROR)
         throw std::bad_alloc();
+    return result == Z_STREAM_END && stream.avail_out == 0 && stream.avail_in == 0;
 }
+
+bool InPalette(std::span<const std::uint8_t> colours)
+{
+    return std::all_of(colours.begin(), colours.end(), [](std::uint8_t colour) { return colour < PaletteSize; });
+}
+
+// The first byte of a tile cache entry's view: the layout of the CompactTile bytes after it.
+constexpr std::uint8_t ViewLayout = 1;
 
 QImage IndexedImage(int side)
 {
@@ -168,16 +178,22 @@ QImage IndexedImage(int side)
     return image;
 }
 
-// The region as the viewer keeps it, from its tile: the one place a Region is made from a RegionTile,
-// whether the tile was drawn from the file or restored from the tile cache.
+// What a region's file told, drawn now or restored from the tile cache: why blocks are missing, whether
+// it could be read, where its records lie.
+void TakeOutcome(Region& region, QString problem, bool readable, const SparseIndex& index)
+{
+    region.problem = std::move(problem);
+    region.readable = readable;
+    region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
+    region.index = index;
+}
+
+// The region as the viewer keeps it, from its tile: the one place a Region is made from a RegionTile.
 Region RegionOfTile(
     const RegionEntry& entry, const RegionTile& tile, QString problem, bool readable, std::optional<FileStamp> stamp)
 {
     Region region = WaitingRegion(entry);
-    region.problem = std::move(problem);
-    region.readable = readable;
-    region.state = region.problem.isEmpty() ? Region::State::Loaded : Region::State::Failed;
-    region.index = tile.index;
+    TakeOutcome(region, std::move(problem), readable, tile.index);
     region.stamp = stamp;
     TakeTile(region, tile);
     return region;
@@ -199,18 +215,16 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
 {
     thread_local PieceReader reader; // one buffer per worker, reused from region to region
     thread_local auto cached = std::make_unique<TileCacheEntry>();
-    auto tile = std::make_unique<RegionTile>();
     const std::string path = cache != nullptr ? FullPathName(entry.path) : std::string();
     const std::optional<FileStamp> now = cache != nullptr ? StampOfPath(entry.path) : std::nullopt;
-    if (now) {
-        if (cache->Lookup(path, *now, *cached)) {
-            tile->index = cached->index;
-            tile->outcome = cached->index.outcome;
-            DrawClasses(cached->classes, *tile);
-            return {
-                RegionOfTile(entry, *tile, QString::fromUtf8(cached->problem), cached->readable, now), true, nullptr};
-        }
+    // A view this viewer cannot use is drawn again from the file, and stored again.
+    if (now && cache->Lookup(path, *now, *cached, TileEntryParts::ViewOrClasses)) {
+        Region region = WaitingRegion(entry);
+        region.stamp = now;
+        if (RestoreRegion(region, *cached))
+            return {std::move(region), true, nullptr};
     }
+    auto tile = std::make_unique<RegionTile>();
     auto toStore = cache != nullptr ? std::make_unique<TileCacheEntry>() : nullptr;
     try {
         reader.Open(entry.path);
@@ -227,7 +241,10 @@ Loaded LoadOne(const RegionEntry& entry, TileCache* cache)
         } else {
             toStore.reset();
         }
-        return {RegionOfTile(entry, *tile, QString::fromUtf8(problem), true, stamp), false, std::move(toStore)};
+        Region region = RegionOfTile(entry, *tile, QString::fromUtf8(problem), true, stamp);
+        if (toStore)
+            toStore->view = ViewOfTile(region.tile);
+        return {std::move(region), false, std::move(toStore)};
     } catch (const Failure& failure) {
         // Unreadable files are not cached: opening one again costs no more than looking it up.
         DrawUnreadableRegion(*tile);
@@ -256,6 +273,19 @@ CompactTile::CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixe
     bytes_ = std::move(bytes);
 }
 
+CompactTile CompactTile::fromBytes(std::span<const std::uint8_t> bytes)
+{
+    // The whole tile is not unpacked here, which would cost as much as the rest of a restore: pixels()
+    // takes one that does not unpack, or not to palette colours, for missing blocks.
+    CompactTile tile;
+    if (bytes.size() <= std::size_t(PackedAt) ||
+        bytes.size() > std::size_t(PackedAt) + compressBound(uLong(TileSide * TileSide)) ||
+        !InPalette(bytes.first(std::size_t(PackedAt))))
+        return tile;
+    tile.bytes_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return tile;
+}
+
 std::vector<std::uint8_t> CompactTile::pixels() const
 {
     std::vector<std::uint8_t> pixels(TileSide * TileSide);
@@ -263,7 +293,9 @@ std::vector<std::uint8_t> CompactTile::pixels() const
         return pixels;
     std::array<std::uint8_t, TileSide * TileSide> blocks;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
-    Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks);
+    // Bytes from the tile cache that do not unpack to a tile of palette colours: their blocks are unknown.
+    if (!Unpack({data + PackedAt, std::size_t(bytes_.size() - PackedAt)}, blocks) || !InPalette(blocks))
+        blocks.fill(MissingColour);
     for (std::int32_t index = 0; index < RegionBlockCount; ++index)
         pixels[TilePixelOf(index)] = blocks[std::size_t(index)];
     return pixels;
@@ -303,6 +335,39 @@ void TakeTile(Region& region, const RegionTile& tile)
     region.legend = tile.legend;
     region.wholeRecords = tile.outcome.records;
     region.tile = CompactTile(tile.pixels);
+}
+
+bool RestoreRegion(Region& region, const TileCacheEntry& cached)
+{
+    if (cached.view.empty()) {
+        // An entry without a view: drawn from its classes.
+        auto tile = std::make_unique<RegionTile>();
+        tile->index = cached.index;
+        tile->outcome = cached.index.outcome;
+        DrawClasses(cached.classes, *tile);
+        TakeOutcome(region, QString::fromUtf8(cached.problem), cached.readable, cached.index);
+        TakeTile(region, *tile);
+        return true;
+    }
+    if (cached.view.front() != ViewLayout)
+        return false;
+    CompactTile tile = CompactTile::fromBytes(std::span(cached.view).subspan(1));
+    if (tile.isNull())
+        return false;
+    TakeOutcome(region, QString::fromUtf8(cached.problem), cached.readable, cached.index);
+    region.legend = cached.legend;
+    region.wholeRecords = cached.index.outcome.records;
+    region.tile = std::move(tile);
+    return true;
+}
+
+std::vector<std::uint8_t> ViewOfTile(const CompactTile& tile)
+{
+    std::vector<std::uint8_t> view;
+    view.reserve(1 + tile.bytes().size());
+    view.push_back(ViewLayout);
+    view.insert(view.end(), tile.bytes().begin(), tile.bytes().end());
+    return view;
 }
 
 WorldModel::WorldModel(QObject* parent)
@@ -473,13 +538,16 @@ void WorldModel::schedule()
         return;
     // The nearest waiting regions go first; only a few tasks are queued at a time, so that a new focus
     // soon takes effect, but enough that the workers never wait for the interface thread to hand out more.
+    // A region restored from the tile cache takes a small part of the time of one drawn from its file:
+    // while they come from it, more at a time keep the workers busy while the interface thread paints,
+    // for about as long before a new focus takes effect.
     const auto distance = [&](int index) {
         const RegionCoords c = regions_[std::size_t(index)].entry.region;
         const double dx = c.rx + 0.5 - focus_.x();
         const double dy = c.ry + 0.5 - focus_.y();
         return dx * dx + dy * dy;
     };
-    const int limit = 4 * pool_.maxThreadCount();
+    const int limit = (lastFromCache_ ? 64 : 4) * pool_.maxThreadCount();
     while (inFlight_ < limit && !queue_.empty()) {
         const auto nearest =
             std::min_element(queue_.begin(), queue_.end(), [&](int a, int b) { return distance(a) < distance(b); });
@@ -511,30 +579,45 @@ void WorldModel::schedule()
                     --*pendingStores_;
                 }
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, index, result = std::move(result.region), fromCache = result.fromCache]() mutable {
-                    finish(generation, index, std::move(result), fromCache);
-                },
-                Qt::QueuedConnection);
+            // Regions that finish while the interface thread is busy are taken in together.
+            bool first = false;
+            {
+                const std::lock_guard lock(arrivals_->mutex);
+                first = arrivals_->regions.empty();
+                arrivals_->regions.push_back({generation, index, std::move(result.region), result.fromCache});
+            }
+            if (first)
+                QMetaObject::invokeMethod(this, &WorldModel::finish, Qt::QueuedConnection);
         });
     }
 }
 
-void WorldModel::finish(quint64 generation, int index, Region result, bool fromCache)
+void WorldModel::finish()
 {
-    if (generation != *generation_)
-        return;
-    --inFlight_;
-    if (fromCache) {
-        ++fromCache_;
-        ++worldFromCache_;
-    } else {
-        ++filesRead_;
+    std::vector<Arrival> arrived;
+    {
+        const std::lock_guard lock(arrivals_->mutex);
+        arrived.swap(arrivals_->regions);
     }
-    regions_[std::size_t(index)] = std::move(result);
-    ++loaded_;
-    emit regionLoaded(index);
+    bool any = false;
+    for (Arrival& arrival : arrived) {
+        if (arrival.generation != *generation_)
+            continue;
+        any = true;
+        --inFlight_;
+        lastFromCache_ = arrival.fromCache;
+        if (arrival.fromCache) {
+            ++fromCache_;
+            ++worldFromCache_;
+        } else {
+            ++filesRead_;
+        }
+        regions_[std::size_t(arrival.index)] = std::move(arrival.region);
+        ++loaded_;
+        emit regionLoaded(arrival.index);
+    }
+    if (!any)
+        return;
     emit progress(int(loaded_), int(regions_.size()));
     schedule();
 }

@@ -22,13 +22,15 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace zelm {
 class TileCache;
-}
+struct TileCacheEntry;
+} // namespace zelm
 
 namespace zelm::viewer {
 
@@ -45,15 +47,26 @@ public:
     CompactTile() = default;
     // From a tile's palette indices, row by row from the top (RegionTile::pixels).
     explicit CompactTile(std::span<const std::uint8_t, TileSide * TileSide> pixels);
+    // From the bytes another one held (bytes()), as the tile cache gives them back: a null tile when they
+    // are not such bytes (their size, a colour outside the palette in the reduced pictures). The whole
+    // tile is unpacked only when drawn: if it does not unpack to exactly one tile of palette colours, its
+    // blocks are all missing.
+    static CompactTile fromBytes(std::span<const std::uint8_t> bytes);
 
     bool isNull() const { return bytes_.isEmpty(); }
     // The tile `side` pixels wide (16, 32, 64, 128 or 256) as palette indices (Format_Indexed8 with the
     // palette): 16 and 64 as kept, 32 reduced from 64, 128 and 256 unpacked from the whole tile.
     QImage picture(int side) const;
-    // The palette index of every block, row by row from the top, unpacked.
+    // The palette index of every block, row by row from the top, unpacked (all missing when the bytes
+    // from the cache do not unpack).
     std::vector<std::uint8_t> pixels() const;
     // Bytes held on the heap.
     qsizetype heapBytes() const { return bytes_.capacity(); }
+    // What it holds, for the tile cache.
+    std::span<const std::uint8_t> bytes() const
+    {
+        return {reinterpret_cast<const std::uint8_t*>(bytes_.constData()), std::size_t(bytes_.size())};
+    }
 
 private:
     QByteArray bytes_; // the 64 x 64 and 16 x 16 pictures, then the whole tile in block order, packed
@@ -74,8 +87,16 @@ struct Region {
 };
 
 // Takes what a region's drawing found into `region`: its tile (made compact), its legend and where its
-// whole records end. One place for a region drawn now and one restored.
+// whole records end.
 void TakeTile(Region& region, const RegionTile& tile);
+// Takes a tile cache entry (decoded with TileEntryParts::ViewOrClasses) into `region`: its tile from the
+// entry's view as it is, or drawn from its classes when it has no view, its legend, index, problem and
+// whether it was readable; all but its entry and stamp. False, and `region` unchanged, when the view is not
+// one this viewer wrote. One place for a region drawn now and one restored: the entry's view is the
+// CompactTile drawing made.
+bool RestoreRegion(Region& region, const TileCacheEntry& cached);
+// What the tile cache keeps of `tile`, for TileCacheEntry::view.
+std::vector<std::uint8_t> ViewOfTile(const CompactTile& tile);
 
 class WorldModel : public QObject {
     Q_OBJECT
@@ -155,7 +176,8 @@ private:
     // are kept.
     void take(const Listing& listing);
     void schedule();
-    void finish(quint64 generation, int index, Region result, bool fromCache);
+    // Takes in the regions the workers finished since it last ran.
+    void finish();
     void requeue(quint64 generation, int index);
 
     QString folder_;
@@ -180,6 +202,18 @@ private:
     QPointF focus_;
     std::vector<int> queue_; // regions not yet handed to the pool
     int inFlight_ = 0;
+    bool lastFromCache_ = false; // the region taken in last came from the tile cache
+    struct Arrival {
+        quint64 generation = 0;
+        int index = 0;
+        Region region;
+        bool fromCache = false;
+    };
+    struct Arrivals {
+        std::mutex mutex;
+        std::vector<Arrival> regions; // finished, not yet taken in; a call to finish() is queued
+    };
+    std::unique_ptr<Arrivals> arrivals_ = std::make_unique<Arrivals>();
 };
 
 } // namespace zelm::viewer

@@ -157,6 +157,7 @@ private:
             QCOMPARE(x.entry.path, y.entry.path);
             QVERIFY2(
                 x.state == y.state && x.tile.pixels() == y.tile.pixels() && x.legend.counts == y.legend.counts, name);
+            QVERIFY2(std::ranges::equal(x.tile.bytes(), y.tile.bytes()), name); // the reduced pictures too
             QVERIFY2(x.wholeRecords == y.wholeRecords && x.index == y.index && x.readable == y.readable, name);
             QVERIFY2(x.stamp == y.stamp, name);
             QCOMPARE(x.problem, y.problem);
@@ -617,7 +618,7 @@ private slots:
     }
 
     // A damaged or foreign entry is never trusted: the region is drawn from its file and the entry
-    // written again.
+    // written again. So is one whose checksum holds but whose view this viewer cannot have written.
     void aDamagedEntryIsRebuilt()
     {
         TempDir world, cacheFolder;
@@ -645,6 +646,13 @@ private slots:
             {"another file's entry",
                 [&] { std::filesystem::copy_file(other, entry, std::filesystem::copy_options::overwrite_existing); }},
             {"not an entry", [&] { std::ofstream(entry, std::ios::binary) << "ZELMTILE but nothing more"; }},
+            {"a view of another layout", [&] { rewrite(entry, [](TileCacheEntry& e) { e.view[0] = 2; }); }},
+            {"a view of pictures only",
+                [&] { rewrite(entry, [](TileCacheEntry& e) { e.view.resize(1 + 64 * 64 + 16 * 16); }); }},
+            {"a colour outside the palette",
+                [&] {
+                    rewrite(entry, [](TileCacheEntry& e) { e.view[1 + 64 * 64 + 5] = std::uint8_t(PaletteSize); });
+                }},
         };
         for (const auto& row : rows) {
             row.damage();
@@ -655,6 +663,65 @@ private slots:
             compareRegions(first, model);
             QVERIFY2(std::filesystem::file_size(entry) == size, row.name);
         }
+
+        // An entry without a view is restored from its classes.
+        rewrite(entry, [](TileCacheEntry& e) { e.view.clear(); });
+        {
+            WorldModel model;
+            model.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+            openAndWait(model, world.Path());
+            QCOMPARE(model.filesRead(), std::size_t(1)); // 0_-1
+            compareRegions(first, model);
+        }
+
+        // The packed whole tile is unpacked only when drawn close: one that does not unpack to a tile of
+        // palette colours shows every block missing, and its far pictures as they were.
+        const std::size_t packedAt = 1 + 64 * 64 + 16 * 16;
+        const struct {
+            const char* name;
+            std::function<void(TileCacheEntry&)> change;
+        } packed[] = {
+            {"cut", [](TileCacheEntry& e) { e.view.resize(e.view.size() - 3); }},
+            {"bytes after it", [](TileCacheEntry& e) { e.view.push_back(0); }},
+            {"garbage", [&](TileCacheEntry& e) { std::fill(e.view.begin() + long(packedAt) + 2, e.view.end(), 0xA5); }},
+            {"colours outside the palette",
+                [&](TileCacheEntry& e) {
+                    std::array<std::uint8_t, 65536> blocks;
+                    blocks.fill(std::uint8_t(PaletteSize));
+                    const std::vector<std::uint8_t> view = ViewOfTile(CompactTile(blocks));
+                    e.view.resize(packedAt);
+                    e.view.insert(e.view.end(), view.begin() + long(packedAt), view.end());
+                }},
+        };
+        for (const auto& row : packed) {
+            std::filesystem::copy_file(other, entry, std::filesystem::copy_options::overwrite_existing);
+            WorldModel model; // stores 1_0's entry again
+            model.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+            openAndWait(model, world.Path());
+            rewrite(entry, row.change);
+            WorldModel damaged;
+            damaged.setCache(std::make_shared<TileCache>(cacheFolder.Path().string()));
+            openAndWait(damaged, world.Path());
+            QVERIFY2(damaged.filesRead() == 1, row.name);
+            const CompactTile& tile = damaged.regionAt({1, 0})->tile;
+            QVERIFY2(tile.pixels() == std::vector<std::uint8_t>(65536, MissingColour), row.name);
+            const QImage close = tile.picture(256);
+            QVERIFY2(close.size() == QSize(256, 256) && close.pixelIndex(17, 200) == MissingColour, row.name);
+            QVERIFY2(tile.picture(64) == first.regionAt({1, 0})->tile.picture(64), row.name);
+        }
+    }
+
+    // Rewrites the entry file `path` changed by `change`, with a checksum that holds.
+    static void rewrite(const std::filesystem::path& path, const std::function<void(TileCacheEntry&)>& change)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::optional<TileCacheEntry> decoded = DecodeTileEntry(bytes);
+        QVERIFY(decoded.has_value());
+        change(*decoded);
+        const std::vector<std::uint8_t> changed = EncodeTileEntry(*decoded);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(changed.data()), std::streamsize(changed.size()));
     }
 
     // A folder that cannot be listed is told in the status bar and leaves the world open as it was; of
