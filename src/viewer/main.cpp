@@ -32,9 +32,10 @@ int main(int argc, char** argv)
     zelm::viewer::MapWindow window(
         parser.isSet(noCache) ? zelm::viewer::MapWindow::NoCache : zelm::viewer::MapWindow::UseCache);
     const QStringList paths = parser.positionalArguments();
-    const QString path = !paths.isEmpty() ? paths.front() : zelm::viewer::MapWindow::startFolder();
     window.show();
-    if (!path.isEmpty())
-        window.openPath(path);
+    if (!paths.isEmpty())
+        window.openPath(paths.front());
+    else
+        window.openStart();
     return application.exec();
 }

@@ -57,15 +57,6 @@ QIcon Swatch(QRgb colour)
     return QIcon(pixmap);
 }
 
-bool HoldsRegionFiles(const QString& folder)
-{
-    try {
-        return !FindRegionFiles(folder.toUtf8().toStdString()).empty();
-    } catch (const Failure&) {
-        return false;
-    }
-}
-
 } // namespace
 
 // An export being written: its thread, which the window waits for, and the flag that stops it.
@@ -304,15 +295,15 @@ QString MapWindow::cacheFolder()
     return cache.isEmpty() ? QString() : cache + "/tiles";
 }
 
-QString MapWindow::startFolder()
+void MapWindow::openStart()
 {
-    QString here = QDir::currentPath();
-    if (HoldsRegionFiles(here))
-        return here;
+    QStringList folders{QDir::currentPath()};
     const QStringList recent = QSettings().value("recentFolders").toStringList();
-    if (!recent.isEmpty() && HoldsRegionFiles(recent.front()))
-        return recent.front();
-    return {};
+    if (!recent.isEmpty())
+        folders.append(recent.front());
+    centreOn_.reset();
+    openAsked_ = true;
+    model_.openFirstHolding(folders);
 }
 
 void MapWindow::openFolderDialog()

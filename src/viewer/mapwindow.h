@@ -40,9 +40,9 @@ public:
     void openPath(const QString& path);
     // The tile cache's folder: "tiles" in the user's cache folder.
     static QString cacheFolder();
-    // What to open at start without a path: the current folder if it holds region files, else the
-    // folder last opened; nothing when neither does.
-    static QString startFolder();
+    // What opens at start without a path: the current folder if it holds region files, else the folder
+    // last opened; nothing when neither does. Both are looked at on a worker.
+    void openStart();
 
     WorldModel& model() { return model_; }
     WorldView* view() const { return view_; }

@@ -432,15 +432,24 @@ void WorldModel::reload()
     list(folder_, true);
 }
 
-void WorldModel::list(const QString& path, bool reload)
+void WorldModel::startListing(bool reload, std::function<void(Listing&)> work)
 {
     const quint64 request = ++listRequest_;
     listing_ = true;
     listingOpen_ = !reload;
-    listPool_.start([this, path, reload, request] {
+    listPool_.start([this, reload, request, work = std::move(work)] {
         Listing listing;
         listing.request = request;
         listing.reload = reload;
+        work(listing);
+        QMetaObject::invokeMethod(
+            this, [this, listing = std::move(listing)] { take(listing); }, Qt::QueuedConnection);
+    });
+}
+
+void WorldModel::list(const QString& path, bool reload)
+{
+    startListing(reload, [path, reload](Listing& listing) {
         // A region file opens its folder, centred on it; so does a region file's name that is missing.
         const QFileInfo info(path);
         if (!reload &&
@@ -460,8 +469,24 @@ void WorldModel::list(const QString& path, bool reload)
         } catch (const Failure& failure) {
             listing.failure = QString::fromUtf8(failure.what());
         }
-        QMetaObject::invokeMethod(
-            this, [this, listing = std::move(listing)] { take(listing); }, Qt::QueuedConnection);
+    });
+}
+
+void WorldModel::openFirstHolding(const QStringList& folders)
+{
+    startListing(false, [folders](Listing& listing) {
+        for (const QString& folder : folders) {
+            try {
+                listing.entries = FindRegionFiles(folder.toUtf8().toStdString());
+            } catch (const Failure&) {
+                continue; // this one cannot be listed: the next may do
+            }
+            if (!listing.entries.empty()) {
+                listing.folder = QDir(folder).absolutePath();
+                return;
+            }
+        }
+        listing.none = true;
     });
 }
 
@@ -470,6 +495,8 @@ void WorldModel::take(const Listing& listing)
     if (listing.request != listRequest_)
         return; // a newer open or reload is on its way
     listing_ = false;
+    if (listing.none)
+        return;
     if (!listing.failure.isEmpty()) {
         emit openFailed(listing.failure);
         return;

@@ -18,9 +18,11 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,6 +111,9 @@ public:
     // when it cannot be listed, `openFailed` tells why and the world open before stays. A later open or
     // reload replaces one still being listed.
     void open(const QString& path);
+    // Opens the first of `folders` that holds region files, all of them looked at on a worker; when none
+    // does (or none can be listed), nothing happens and nothing is told.
+    void openFirstHolding(const QStringList& folders);
     // Lists the folder again on a worker and loads again the regions whose files' stamps changed, taking
     // in new and removed ones; `opened` or `openFailed` as for open(). Nothing while an open is listed.
     void reload();
@@ -169,9 +174,12 @@ private:
         std::vector<RegionEntry> entries;
         std::vector<std::optional<FileStamp>> stamps; // of the entries, on a reload
         QString failure;
+        bool none = false; // no candidate of openFirstHolding holds region files
     };
 
     void list(const QString& path, bool reload);
+    // Starts a listing on a worker, which `work` fills in; take() gets it unless a newer one came.
+    void startListing(bool reload, std::function<void(Listing&)> work);
     // Takes in a listing; with `reload` the regions whose files did not change since they were drawn
     // are kept.
     void take(const Listing& listing);

@@ -489,18 +489,25 @@ private slots:
         QCOMPARE(window_->windowTitle(), QString::fromStdString(dir_.Path().filename().string()) + " — Zelm Map");
         QCOMPARE(QSettings().value("recentFolders").toStringList().value(0), folder);
 
-        // Without a path: the current folder when it holds region files, else the one opened last.
-        TempDir empty;
-        {
-            const zelm::fixtures::CurrentDirectory here(dir_.Path());
-            QCOMPARE(MapWindow::startFolder(), folder);
-        }
-        {
-            const zelm::fixtures::CurrentDirectory here(empty.Path());
-            QCOMPARE(MapWindow::startFolder(), folder);
-            QSettings().remove("recentFolders");
-            QCOMPARE(MapWindow::startFolder(), QString());
-        }
+        // Without a path: the current folder when it holds region files, else the one opened last, else
+        // nothing, and no failure either.
+        TempDir empty, other;
+        WriteFixtureWorld(other.Path());
+        const auto start = [](const std::filesystem::path& current) -> QString {
+            const zelm::fixtures::CurrentDirectory here(current);
+            auto window = std::make_unique<MapWindow>();
+            QSignalSpy failed(&window->model(), &WorldModel::openFailed);
+            window->openStart();
+            for (int waited = 0; waited < 1000 && window->model().loading(); ++waited)
+                QTest::qWait(10);
+            return failed.isEmpty() ? window->model().folder() : QString("failed");
+        };
+        QCOMPARE(start(other.Path()), QString::fromStdString(other.Path().string()));
+        QCOMPARE(
+            QSettings().value("recentFolders").toStringList().value(0), QString::fromStdString(other.Path().string()));
+        QCOMPARE(start(empty.Path()), QString::fromStdString(other.Path().string()));
+        QSettings().remove("recentFolders");
+        QCOMPARE(start(empty.Path()), QString());
     }
 
     // The window's geometry and its docks come back in the next run.
