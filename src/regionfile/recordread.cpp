@@ -1,7 +1,6 @@
 #include "regionfile/recordread.h"
 
 #include "base/failure.h"
-#include "base/filepath.h"
 #include "regionfile/walk.h"
 
 #include <unistd.h>
@@ -75,7 +74,7 @@ ColumnRecords ReadColumnRecords(
             got = ::pread(file.Get(), read.bytes.data(), read.bytes.size(), static_cast<off_t>(start));
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            throw Failure("Cannot read file \"" + FullPathName(path) + "\". " + SystemErrorText(errno));
+            FailFile("Cannot read", path, SystemErrorText(errno));
         // A short read leaves records out: the blocks past them read as changed.
         read.bytes.resize(static_cast<std::size_t>(got));
     } catch (const Failure& failure) {
