@@ -2,6 +2,7 @@
 
 #include "fieldtext/fieldtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelm {
@@ -20,10 +21,12 @@ constexpr std::array<Rgba, 9> RampStops{{
     {0xFD, 0xE7, 0x25, 255},
 }};
 
-constexpr Rgba EmptyKind{0x1F, 0x24, 0x30, 255}; // dark slate: the plentiful short records recede
-constexpr Rgba FullKind{0xD9, 0xCB, 0xA3, 255};  // sand: apart from every colour of the ramp
-constexpr Rgba Missing{0xE4, 0x32, 0x5F, 255};   // crimson: no ramp colour comes near it
-constexpr Rgba NoRegion{0, 0, 0, 0};             // transparent
+constexpr Rgba EmptyKind{0x1F, 0x24, 0x30, 255};  // dark slate: the plentiful short records recede
+constexpr Rgba FullKind{0xD9, 0xCB, 0xA3, 255};   // sand: apart from every colour of the ramp
+constexpr Rgba Missing{0xE4, 0x32, 0x5F, 255};    // crimson: no ramp colour comes near it
+constexpr Rgba NoRegion{0, 0, 0, 0};              // transparent
+constexpr Rgba NotMatched{0x8A, 0x8A, 0x8A, 255}; // quiet mid grey: between slate and sand, no hue
+constexpr Rgba NoValue{0xA6, 0xD8, 0xF0, 255};    // pale sky blue: lighter than any ramp colour near its hue
 
 std::uint8_t Mix(std::uint8_t from, std::uint8_t to, double t)
 {
@@ -46,6 +49,8 @@ std::array<Rgba, PaletteSize> MakePalette()
     }
     palette[MissingColour] = Missing;
     palette[NoRegionColour] = NoRegion;
+    palette[NotMatchedColour] = NotMatched;
+    palette[NoValueColour] = NoValue;
     return palette;
 }
 
@@ -55,6 +60,26 @@ std::span<const Rgba> Palette()
 {
     static const std::array<Rgba, PaletteSize> palette = MakePalette();
     return palette;
+}
+
+std::size_t ValueRamp::StepOf(double value) const
+{
+    if (!(hi > lo) || !(value > lo))
+        return 0;
+    if (value >= hi)
+        return RampSteps - 1;
+    const double at = (value - lo) / (hi - lo) * static_cast<double>(RampSteps);
+    return std::min(static_cast<std::size_t>(at), RampSteps - 1);
+}
+
+double ValueRamp::From(std::size_t step) const
+{
+    return step == 0 ? lo : lo + (hi - lo) * static_cast<double>(step) / static_cast<double>(RampSteps);
+}
+
+double ValueRamp::To(std::size_t step) const
+{
+    return step + 1 >= RampSteps ? hi : lo + (hi - lo) * static_cast<double>(step + 1) / static_cast<double>(RampSteps);
 }
 
 std::string ColourText(std::uint8_t colour)

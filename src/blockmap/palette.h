@@ -26,14 +26,37 @@ inline constexpr BlockClass FirstLengthClass = 2;
 inline constexpr BlockClass MissingClass = FirstLengthClass + 256;
 inline constexpr std::size_t BlockClassCount = MissingClass + 1;
 
-// Palette indices: the two kinds, RampSteps steps of the ramp, missing, and no region (transparent).
+// Palette indices: the two kinds, RampSteps steps of the ramp, missing, no region (transparent), and
+// for pictures drawn by a query or a value: a block that does not match, a block without the value.
 inline constexpr std::uint8_t EmptyKindColour = 0;
 inline constexpr std::uint8_t FullKindColour = 1;
 inline constexpr std::uint8_t FirstRampColour = 2;
 inline constexpr std::size_t RampSteps = 128;
 inline constexpr std::uint8_t MissingColour = FirstRampColour + RampSteps;
 inline constexpr std::uint8_t NoRegionColour = MissingColour + 1;
-inline constexpr std::size_t PaletteSize = NoRegionColour + 1;
+inline constexpr std::uint8_t NotMatchedColour = NoRegionColour + 1;
+inline constexpr std::uint8_t NoValueColour = NotMatchedColour + 1;
+inline constexpr std::size_t PaletteSize = NoValueColour + 1;
+
+// The palette index of step `step` (below RampSteps) of the ramp.
+constexpr std::uint8_t RampColour(std::size_t step)
+{
+    return static_cast<std::uint8_t>(FirstRampColour + step);
+}
+
+// Values laid along the ramp: [lo, hi] in RampSteps equal steps.
+struct ValueRamp {
+    double lo = 0;
+    double hi = 0;
+
+    // The step of `value` (not NaN): values below lo and above hi are clamped to the ends; every
+    // value is step 0 when hi <= lo.
+    std::size_t StepOf(double value) const;
+    // The values step `step` stands for: from From(step) up to To(step), the last step's end included.
+    double From(std::size_t step) const;
+    double To(std::size_t step) const;
+    friend bool operator==(const ValueRamp&, const ValueRamp&) = default;
+};
 
 // The class of a record with kind bytes k0, k1.
 constexpr BlockClass ClassOfKind(std::uint8_t k0, std::uint8_t k1)

@@ -47,13 +47,6 @@ std::uint32_t ReadUnsigned(std::span<const std::uint8_t> bytes, std::size_t widt
     return value;
 }
 
-template <typename Number> std::string NumberText(Number number)
-{
-    std::array<char, 64> buffer{};
-    const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-    return {buffer.data(), result.ptr};
-}
-
 // How a type reads the unsigned number of its width.
 struct InspectedType {
     const char* name;

@@ -17,6 +17,17 @@ inline constexpr std::int32_t BlocksPerSide = 256; // blocks along a region's si
 inline constexpr std::int32_t OriginRegionX = 20;  // region 20/18 has its corner at the world origin
 inline constexpr std::int32_t OriginRegionY = 18;
 
+// The smallest x of region column rx and the smallest y of region row ry; exact for every int32
+// (unlike the commands' 32-bit arithmetic, which wraps).
+constexpr std::int64_t RegionX0(std::int32_t rx)
+{
+    return (std::int64_t{rx} - OriginRegionX) * RegionUnits;
+}
+constexpr std::int64_t RegionY0(std::int32_t ry)
+{
+    return (std::int64_t{ry} - OriginRegionY) * RegionUnits;
+}
+
 struct RegionBlock {
     std::string region; // "rx_ry"
     std::string block;  // decimal block index

@@ -1,7 +1,9 @@
 #pragma once
 // Texts of fields: the integer conversion every command reads numbers with, the decimal text it
-// writes them with, and the two-digit hexadecimal text of a byte.
+// writes them with, the shortest text of any number, and the two-digit hexadecimal text of a byte.
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,5 +24,13 @@ std::string IntToField(std::int32_t value);
 
 // Two upper-case hexadecimal digits: "00", "0A", "FF".
 std::string_view HexByte(std::uint8_t byte);
+
+// A number in its shortest exact text (std::to_chars): "-5", "1", "0.1", "1e+20", "nan", "-inf".
+template <typename Number> std::string NumberText(Number number)
+{
+    std::array<char, 64> buffer{};
+    const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+    return {buffer.data(), result.ptr};
+}
 
 } // namespace zelm

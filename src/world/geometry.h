@@ -55,16 +55,6 @@ struct WorldRect {
     friend bool operator==(const WorldRect&, const WorldRect&) = default;
 };
 
-// The smallest x of region column rx and the smallest y of region row ry; exact for every int32.
-constexpr std::int64_t RegionX0(std::int32_t rx)
-{
-    return (std::int64_t{rx} - OriginRegionX) * RegionUnits;
-}
-constexpr std::int64_t RegionY0(std::int32_t ry)
-{
-    return (std::int64_t{ry} - OriginRegionY) * RegionUnits;
-}
-
 // The block holding world point (x, y). Points beyond the regions whose numbers fit in 32 bits
 // are clamped to the outermost block on that side, so any input is safe.
 BlockPlace BlockAtWorld(std::int64_t x, std::int64_t y);
