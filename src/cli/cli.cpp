@@ -18,6 +18,8 @@ enum Option : unsigned {
     OptionJson = 2,
     OptionForce = 4,
     OptionScale = 8,
+    OptionCount = 16,
+    OptionLimit = 32,
 };
 
 struct Subcommand {
@@ -36,6 +38,7 @@ constexpr std::array Subcommands{
     Subcommand{"blocks", 1, 1, OptionBytes | OptionJson, 0, RunBlocks},
     Subcommand{"map", 2, 2, OptionScale | OptionForce, 16, RunMap},
     Subcommand{"world", 2, 2, OptionScale | OptionForce, 4, RunWorld},
+    Subcommand{"find", 2, 2, OptionJson | OptionCount | OptionLimit, 0, RunFind},
 };
 
 constexpr std::string_view Usage =
@@ -57,6 +60,12 @@ constexpr std::string_view Usage =
     "  world FOLDER OUT.png   draw every region file RX_RY_conv.dat of FOLDER where it lies\n"
     "      --scale N          N x N pixels a block, 1 to 4 (default 1)\n"
     "      --force            replace OUT.png if it exists\n"
+    "  find FOLDER QUERY      print every block of the region files of FOLDER that matches QUERY,\n"
+    "                         by rx, ry, then index: REGION INDEX X,Y KIND LENGTH OFFSET, or\n"
+    "                         REGION INDEX X,Y missing; a QUERY that does not parse is a usage error\n"
+    "      --json             as JSON Lines\n"
+    "      --count            print REGION COUNT for each region with a match, then total N\n"
+    "      --limit N          stop after N matches, N from 1 up\n"
     "  --help                 print this text\n"
     "\n"
     "Numbers may be decimal or hexadecimal ($1F, 0x1F). Arguments before the options are taken as\n"
@@ -82,6 +91,24 @@ std::string ReadOptions(const Subcommand& command, std::span<const std::string_v
             call.json = true;
         } else if (option == "--force" && (command.options & OptionForce) != 0) {
             call.force = true;
+        } else if (option == "--count" && (command.options & OptionCount) != 0) {
+            call.count = true;
+        } else if ((option == "--limit" || option.starts_with("--limit=")) && (command.options & OptionLimit) != 0) {
+            std::string_view value;
+            if (option == "--limit") {
+                if (i + 1 == options.size())
+                    return "--limit needs a number";
+                value = options[++i];
+            } else {
+                value = option.substr(8);
+            }
+            try {
+                call.limit = FieldToInt(value);
+            } catch (const Failure&) {
+                return "--limit takes a whole number from 1 up, not '" + std::string(value) + "'";
+            }
+            if (call.limit < 1)
+                return "--limit takes a whole number from 1 up, not " + IntToField(call.limit);
         } else if ((option == "--scale" || option.starts_with("--scale=")) && (command.options & OptionScale) != 0) {
             std::string_view value;
             if (option == "--scale") {
@@ -122,7 +149,7 @@ int Dispatch(std::span<const std::string_view> args, CliStreams streams)
         const std::size_t positional = std::min(rest.size(), command.maxPositional);
         if (positional < command.minPositional)
             return UsageError(streams.err);
-        Invocation call{rest.first(positional), false, false, false, 0, streams};
+        Invocation call{rest.first(positional), false, false, false, 0, false, 0, streams};
         if (const std::string problem = ReadOptions(command, rest.subspan(positional), call); !problem.empty())
             return UsageError(streams.err, problem);
         return command.run(call);

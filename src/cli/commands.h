@@ -17,6 +17,8 @@ struct Invocation {
     bool json = false;      // --json
     bool force = false;     // --force
     std::int32_t scale = 0; // --scale N; 0 when not given
+    bool count = false;     // --count
+    std::int32_t limit = 0; // --limit N; 0 when not given
     CliStreams io;
 };
 
@@ -29,5 +31,6 @@ int RunRegion(const Invocation& call);   // the same
 int RunBlocks(const Invocation& call);
 int RunMap(const Invocation& call);
 int RunWorld(const Invocation& call);
+int RunFind(const Invocation& call);
 
 } // namespace zelm

@@ -1,6 +1,8 @@
 #pragma once
 // Output of the command line: text gathered in a buffer and handed to the stream in large pieces.
 
+#include <chrono>
+#include <cstddef>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,31 @@ private:
 
     std::ostream& out_;
     std::string text_;
+};
+
+// A warning on the error stream: "warning: " and the message with the "." rule.
+void PrintWarning(std::ostream& err, std::string_view message);
+
+// The progress line of a command over the regions of a folder, on a terminal only: regions done of
+// all, and the rate. Taken away before a warning and at the end.
+class RegionProgress {
+public:
+    RegionProgress(std::ostream& err, bool shown, std::string_view command);
+    RegionProgress(const RegionProgress&) = delete;
+    RegionProgress& operator=(const RegionProgress&) = delete;
+    ~RegionProgress() { Clear(); }
+
+    void Show(std::size_t done, std::size_t total);
+    void Clear();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::ostream& err_;
+    bool shown_;
+    std::string command_;
+    bool visible_ = false;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_{};
 };
 
 } // namespace zelm

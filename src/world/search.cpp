@@ -1,0 +1,107 @@
+#include "world/search.h"
+
+#include "base/failure.h"
+#include "query/everyblock.h"
+#include "regionfile/filebytes.h"
+#include "regionfile/walk.h"
+#include "world/pool.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zelm {
+namespace {
+
+// One region searched on a worker.
+struct Searched {
+    std::vector<BlockMatch> matches;
+    std::uint64_t count = 0;
+    std::string warning; // empty when the region was whole
+};
+
+class RegionSearch {
+public:
+    RegionSearch(const Query& query, bool countOnly) : query_(query), countOnly_(countOnly) { }
+
+    Searched operator()(PieceReader& reader, const RegionEntry& region) const
+    {
+        Searched searched;
+        const auto visit = [&](const BlockSubject& block) {
+            if (!query_.Matches(block))
+                return;
+            ++searched.count;
+            if (countOnly_)
+                return;
+            BlockMatch match;
+            match.index = block.index;
+            if (block.record == nullptr) {
+                match.missing = true;
+            } else {
+                match.k0 = block.record->k0;
+                match.k1 = block.record->k1;
+                match.length = block.record->length;
+                match.offset = block.record->offset;
+            }
+            searched.matches.push_back(match);
+        };
+        try {
+            reader.Open(region.path);
+            const WalkOutcome outcome = VisitEveryBlock(reader, region.region, visit);
+            if (const std::string message = WalkFileMessage(outcome, reader); !message.empty())
+                searched.warning = region.path + ": " + message;
+        } catch (const Failure& failure) {
+            // As `world` draws it: a file that cannot be read holds no block whole.
+            searched.matches.clear();
+            searched.count = 0;
+            VisitMissingBlocks(region.region, visit);
+            searched.warning = failure.what();
+        }
+        return searched;
+    }
+
+private:
+    const Query& query_;
+    bool countOnly_;
+};
+
+} // namespace
+
+void SortForSearch(std::vector<RegionEntry>& regions)
+{
+    std::sort(regions.begin(), regions.end(), [](const RegionEntry& a, const RegionEntry& b) {
+        return a.region.rx != b.region.rx ? a.region.rx < b.region.rx : a.region.ry < b.region.ry;
+    });
+}
+
+SearchOutcome SearchWorld(std::span<const RegionEntry> regions, const Query& query, const WorldSearch& search)
+{
+    std::vector<RegionEntry> sorted(regions.begin(), regions.end());
+    SortForSearch(sorted);
+
+    PoolRun run;
+    run.threads = search.threads;
+    run.stop = search.stop;
+    run.progress = search.progress;
+    const RegionSearch searchOne(query, search.countOnly);
+    SearchOutcome outcome;
+    const auto take = [&](std::size_t item, Searched& searched) {
+        const RegionEntry& region = sorted[item];
+        if (!searched.warning.empty() && search.warning)
+            search.warning(region, searched.warning);
+        std::uint64_t count = searched.count;
+        if (search.limit != 0)
+            count = std::min(count, search.limit - outcome.matches);
+        if (count != 0 && search.found) {
+            std::span<const BlockMatch> matches(searched.matches);
+            search.found(region, matches.first(std::min<std::size_t>(matches.size(), count)), count);
+        }
+        outcome.matches += count;
+        return search.limit == 0 || outcome.matches < search.limit;
+    };
+    outcome.whole = RunPool<Searched>(
+        sorted.size(), run, [&](PieceReader& reader, std::size_t item) { return searchOne(reader, sorted[item]); },
+        take);
+    return outcome;
+}
+
+} // namespace zelm

@@ -1,0 +1,56 @@
+#pragma once
+// The search of a world: every block of every region file run through a query on the worker pool,
+// the matches handed on region by region in ascending rx then ry, blocks in index order, as the
+// regions complete: never gathered for the whole world.
+
+#include "query/language.h"
+#include "world/folder.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace zelm {
+
+// A block that matched.
+struct BlockMatch {
+    std::int32_t index = 0;
+    bool missing = false; // the file does not hold it whole: the fields below are 0
+    std::uint8_t k0 = 0;
+    std::uint8_t k1 = 0;
+    std::uint32_t length = 0;
+    std::uint64_t offset = 0;
+};
+
+struct WorldSearch {
+    std::size_t threads = 0; // workers; 0 for one per core
+    std::uint64_t limit = 0; // stop after this many matches; 0 for all
+    bool countOnly = false;  // hand on how many blocks of each region match, not the matches
+    // The matches of one region with any, in search order, at most `limit` in all. With countOnly,
+    // `matches` is empty and `count` says how many there are (never more than the limit leaves).
+    std::function<void(const RegionEntry& region, std::span<const BlockMatch> matches, std::uint64_t count)> found;
+    // Told about a region that cannot be read or does not hold all its blocks, in search order, before
+    // its matches (its blocks then count as missing), with the message `world` gives.
+    std::function<void(const RegionEntry& region, const std::string& message)> warning;
+    // Told how many regions are searched, of all, now and then.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+    // When given and set (from any thread), the search stops between regions.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+struct SearchOutcome {
+    std::uint64_t matches = 0; // handed on
+    bool whole = false;        // every region was searched (not stopped by the limit or the flag)
+};
+
+// Searches `regions` (any order; searched in ascending rx then ry). A Failure thrown by a callback stops
+// the search and comes out of here once every worker has stopped.
+SearchOutcome SearchWorld(std::span<const RegionEntry> regions, const Query& query, const WorldSearch& search);
+
+// The order of a search: ascending rx, then ry.
+void SortForSearch(std::vector<RegionEntry>& regions);
+
+} // namespace zelm
