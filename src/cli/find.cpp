@@ -6,11 +6,13 @@
 #include "cli/output.h"
 #include "coords/coords.h"
 #include "coords/regionname.h"
+#include "fieldtext/fieldtext.h"
 #include "query/language.h"
-#include "regionfile/regionfile.h"
 #include "world/folder.h"
 #include "world/search.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <ostream>
@@ -27,51 +29,78 @@ template <typename Number> void AppendNumber(Number value, std::string& text)
     text.append(digits, end);
 }
 
-// REGION INDEX X,Y KIND LENGTH OFFSET, or REGION INDEX X,Y missing.
-void AppendLine(std::string_view region, std::int64_t x0, std::int64_t y0, const BlockMatch& match, std::string& text)
-{
-    text += region;
-    text += ' ';
-    AppendNumber(match.index, text);
-    text += ' ';
-    AppendNumber(x0 + std::int64_t{match.index / BlocksPerSide} * BlockUnits, text);
-    text += ',';
-    AppendNumber(y0 + std::int64_t{match.index % BlocksPerSide} * BlockUnits, text);
-    if (match.missing) {
-        text += " missing\n";
-        return;
+// Writes the lines of a region's matches: a match is the hot path of find, so each line is put
+// together in place from pieces made once a region (its name, the 256 columns and rows of blocks).
+class MatchWriter {
+public:
+    MatchWriter(const RegionEntry& entry, bool json) : json_(json)
+    {
+        const std::string name = RegionName(entry.region);
+        region_ = json ? "{\"region\":\"" + name + "\",\"block\":" : name + ' ';
+        for (std::size_t i = 0; i < xs_.size(); ++i) {
+            const auto units = static_cast<std::int64_t>(i) * BlockUnits;
+            xs_[i] = Piece(json ? ",\"x\":" : " ", RegionX0(entry.region.rx) + units);
+            ys_[i] = Piece(json ? ",\"y\":" : ",", RegionY0(entry.region.ry) + units);
+        }
     }
-    text += ' ';
-    text += KindText(match.k0, match.k1);
-    text += ' ';
-    AppendNumber(match.length, text);
-    text += ' ';
-    AppendNumber(match.offset, text);
-    text += '\n';
-}
 
-// {"region":"R","block":I,"x":X,"y":Y,"kind":"K","length":L,"offset":O}, or ...,"missing":true}.
-void AppendJson(std::string_view region, std::int64_t x0, std::int64_t y0, const BlockMatch& match, std::string& text)
-{
-    text += "{\"region\":\"";
-    text += region;
-    text += "\",\"block\":";
-    AppendNumber(match.index, text);
-    text += ",\"x\":";
-    AppendNumber(x0 + std::int64_t{match.index / BlocksPerSide} * BlockUnits, text);
-    text += ",\"y\":";
-    AppendNumber(y0 + std::int64_t{match.index % BlocksPerSide} * BlockUnits, text);
-    if (match.missing) {
-        text += ",\"missing\":true}\n";
-        return;
+    void Write(std::span<const BlockMatch> matches, std::string& text) const
+    {
+        // Room for the usual lines at once: one allocation a region at most, none once the texts
+        // handed back for reuse have grown.
+        text.reserve(text.size() + matches.size() * (json_ ? 112 : 48));
+        char line[LongestLine];
+        for (const BlockMatch& match : matches) {
+            char* at = Copy(line, region_);
+            at = Number(at, match.index);
+            at = Copy(at, xs_[static_cast<std::size_t>(match.index / BlocksPerSide)]);
+            at = Copy(at, ys_[static_cast<std::size_t>(match.index % BlocksPerSide)]);
+            if (match.missing) {
+                at = Copy(at, json_ ? ",\"missing\":true}\n" : " missing\n");
+            } else {
+                at = Copy(at, json_ ? ",\"kind\":\"" : " ");
+                at = Copy(at, HexByte(match.k0));
+                at = Copy(at, HexByte(match.k1));
+                at = Copy(at, json_ ? "\",\"length\":" : " ");
+                at = Number(at, match.length);
+                at = Copy(at, json_ ? ",\"offset\":" : " ");
+                at = Number(at, match.offset);
+                at = Copy(at, json_ ? "}\n" : "\n");
+            }
+            text.append(line, static_cast<std::size_t>(at - line));
+        }
     }
-    text += ",\"kind\":\"";
-    text += KindText(match.k0, match.k1);
-    text += "\",\"length\":";
-    AppendNumber(match.length, text);
-    text += ",\"offset\":";
-    AppendNumber(match.offset, text);
-    text += "}\n";
+
+private:
+    // Two int32 in the region's name, two int64, the kind, the length, the offset and the JSON names.
+    static constexpr std::size_t LongestLine = 512;
+
+    static std::string Piece(std::string_view before, std::int64_t value)
+    {
+        std::string piece(before);
+        AppendNumber(value, piece);
+        return piece;
+    }
+    static char* Copy(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+    // A number of at most 20 digits.
+    template <typename Value> static char* Number(char* at, Value value)
+    {
+        return std::to_chars(at, at + 20, value).ptr;
+    }
+
+    bool json_;
+    std::string region_;
+    std::array<std::string, BlocksPerSide> xs_;
+    std::array<std::string, BlocksPerSide> ys_;
+};
+
+// The first `lines` lines of `text`.
+std::string_view FirstLines(std::string_view text, std::uint64_t lines)
+{
+    std::size_t end = 0;
+    for (std::uint64_t line = 0; line < lines && end < text.size(); ++line)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end);
 }
 
 } // namespace
@@ -101,29 +130,25 @@ int RunFind(const Invocation& call)
         PrintWarning(call.io.err, message);
     };
     search.progress = [&](std::size_t done, std::size_t total) { progress.Show(done, total); };
-    const auto append = call.json ? AppendJson : AppendLine;
-    search.found = [&](const RegionEntry& entry, std::span<const BlockMatch> matches, std::uint64_t count) {
-        const std::string region = RegionName(entry.region);
-        std::string& text = out.Text();
-        if (call.count) {
-            if (call.json) {
-                text += "{\"region\":\"" + region + "\",\"count\":";
-                AppendNumber(count, text);
-                text += "}\n";
-            } else {
-                text += region + ' ';
-                AppendNumber(count, text);
-                text += '\n';
-            }
-            out.Pass();
+    search.text = [&](const RegionEntry& entry, std::span<const BlockMatch> matches, std::string& text) {
+        MatchWriter(entry, call.json).Write(matches, text);
+    };
+    search.found = [&](const RegionEntry& entry, const RegionMatches& found) {
+        if (!call.count) {
+            out.Append(found.cut ? FirstLines(found.text, found.count) : found.text);
             return;
         }
-        const std::int64_t x0 = RegionX0(entry.region.rx);
-        const std::int64_t y0 = RegionY0(entry.region.ry);
-        for (const BlockMatch& match : matches) {
-            append(region, x0, y0, match, text);
-            out.Pass();
+        std::string& text = out.Text();
+        if (call.json) {
+            text += "{\"region\":\"" + RegionName(entry.region) + "\",\"count\":";
+            AppendNumber(found.count, text);
+            text += "}\n";
+        } else {
+            text += RegionName(entry.region) + ' ';
+            AppendNumber(found.count, text);
+            text += '\n';
         }
+        out.Pass();
     };
     const SearchOutcome outcome = SearchWorld(regions, *query, search);
     progress.Clear();

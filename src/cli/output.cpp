@@ -20,6 +20,19 @@ void OutputBuffer::Write()
         throw OutputFailed();
 }
 
+void OutputBuffer::Append(std::string_view piece)
+{
+    if (piece.size() < Piece) {
+        text_ += piece;
+        Pass();
+        return;
+    }
+    Write();
+    out_.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (!out_)
+        throw OutputFailed();
+}
+
 void OutputBuffer::Flush()
 {
     Write();

@@ -28,6 +28,9 @@ public:
         if (text_.size() >= Piece)
             Write();
     }
+    // Appends `piece`; a large one is handed on as it is, without a copy. Throws OutputFailed when the
+    // stream failed.
+    void Append(std::string_view piece);
     // Writes all that is left and flushes the stream. Throws OutputFailed when the stream failed.
     void Flush();
 

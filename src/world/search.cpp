@@ -7,6 +7,7 @@
 #include "world/pool.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace zelm {
@@ -15,22 +16,23 @@ namespace {
 // One region searched on a worker.
 struct Searched {
     std::vector<BlockMatch> matches;
+    std::string text; // what WorldSearch::text made of the matches
     std::uint64_t count = 0;
     std::string warning; // empty when the region was whole
 };
 
 class RegionSearch {
 public:
-    RegionSearch(const Query& query, bool countOnly) : query_(query), countOnly_(countOnly) { }
+    RegionSearch(const Query& query, const WorldSearch& search) : query_(query), search_(search) { }
 
-    Searched operator()(PieceReader& reader, const RegionEntry& region) const
+    Searched operator()(PieceReader& reader, const RegionEntry& region)
     {
-        Searched searched;
+        Searched searched = Spare();
         const auto visit = [&](const BlockSubject& block) {
             if (!query_.Matches(block))
                 return;
             ++searched.count;
-            if (countOnly_)
+            if (search_.countOnly)
                 return;
             BlockMatch match;
             match.index = block.index;
@@ -56,12 +58,38 @@ public:
             VisitMissingBlocks(region.region, visit);
             searched.warning = failure.what();
         }
+        if (search_.text && !searched.matches.empty())
+            search_.text(region, searched.matches, searched.text);
         return searched;
     }
 
+    // The lists and texts go back for reuse, so that a search neither grows nor faults in fresh memory
+    // region after region. There are never more of them than the pool holds results at once.
+    void GiveBack(Searched&& searched)
+    {
+        searched.matches.clear();
+        searched.text.clear();
+        const std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(searched));
+    }
+
 private:
+    Searched Spare()
+    {
+        Searched searched;
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            searched.matches = std::move(spare_.back().matches);
+            searched.text = std::move(spare_.back().text);
+            spare_.pop_back();
+        }
+        return searched;
+    }
+
     const Query& query_;
-    bool countOnly_;
+    const WorldSearch& search_;
+    std::mutex mutex_;
+    std::vector<Searched> spare_;
 };
 
 } // namespace
@@ -82,7 +110,7 @@ SearchOutcome SearchWorld(std::span<const RegionEntry> regions, const Query& que
     run.threads = search.threads;
     run.stop = search.stop;
     run.progress = search.progress;
-    const RegionSearch searchOne(query, search.countOnly);
+    RegionSearch searchOne(query, search);
     SearchOutcome outcome;
     const auto take = [&](std::size_t item, Searched& searched) {
         const RegionEntry& region = sorted[item];
@@ -92,10 +120,13 @@ SearchOutcome SearchWorld(std::span<const RegionEntry> regions, const Query& que
         if (search.limit != 0)
             count = std::min(count, search.limit - outcome.matches);
         if (count != 0 && search.found) {
-            std::span<const BlockMatch> matches(searched.matches);
-            search.found(region, matches.first(std::min<std::size_t>(matches.size(), count)), count);
+            const std::span<const BlockMatch> matches(searched.matches);
+            search.found(region,
+                {matches.first(std::min<std::size_t>(matches.size(), count)), count, count < searched.count,
+                    searched.text});
         }
         outcome.matches += count;
+        searchOne.GiveBack(std::move(searched));
         return search.limit == 0 || outcome.matches < search.limit;
     };
     outcome.whole = RunPool<Searched>(

@@ -12,6 +12,8 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zelm {
 
@@ -25,13 +27,25 @@ struct BlockMatch {
     std::uint64_t offset = 0;
 };
 
+// What a search hands on of one region with any match.
+struct RegionMatches {
+    std::span<const BlockMatch> matches; // in index order; empty with countOnly
+    std::uint64_t count = 0;             // how many match, at most what the limit leaves
+    bool cut = false;                    // the limit left fewer than match
+    // What WorldSearch::text made of all the region's matches: may say more than `count` when the
+    // limit cut them.
+    std::string_view text;
+};
+
 struct WorldSearch {
     std::size_t threads = 0; // workers; 0 for one per core
     std::uint64_t limit = 0; // stop after this many matches; 0 for all
-    bool countOnly = false;  // hand on how many blocks of each region match, not the matches
-    // The matches of one region with any, in search order, at most `limit` in all. With countOnly,
-    // `matches` is empty and `count` says how many there are (never more than the limit leaves).
-    std::function<void(const RegionEntry& region, std::span<const BlockMatch> matches, std::uint64_t count)> found;
+    bool countOnly = false;  // count the matches of each region, do not list them
+    // The matches of each region with any, in search order.
+    std::function<void(const RegionEntry& region, const RegionMatches& found)> found;
+    // When given, makes a text of a region's matches on the worker that searched it, so that the
+    // matches of different regions are written out in parallel. Called from any worker.
+    std::function<void(const RegionEntry& region, std::span<const BlockMatch> matches, std::string& text)> text;
     // Told about a region that cannot be read or does not hold all its blocks, in search order, before
     // its matches (its blocks then count as missing), with the message `world` gives.
     std::function<void(const RegionEntry& region, const std::string& message)> warning;
