@@ -22,7 +22,7 @@ source "$completion"
 # "line|expected": the line as typed (a trailing blank starts a new, empty word), and the words
 # offered, sorted, separated by blanks.
 cases=(
-    "zelm-cli |--help blocks map position query region world"
+    "zelm-cli |--help blocks find map position query region world"
     "zelm-cli -|--help"
     "zelm-cli b|blocks"
     "zelm-cli query |-1_18 20_17"
@@ -43,6 +43,15 @@ cases=(
     "zelm-cli position |"
     "zelm-cli position -1,-1 |"
     "zelm-cli region |"
+    "zelm-cli f|find"
+    "zelm-cli find |world x=y"
+    "zelm-cli find w|world"
+    "zelm-cli find world |"
+    "zelm-cli find world missing |--count --json --limit"
+    "zelm-cli find world missing --count --|--json --limit"
+    "zelm-cli find world missing --limit |"
+    "zelm-cli find world missing --limit 5 |--count --json"
+    "zelm-cli find world missing --limit=5 --json |--count"
 )
 
 failures=0
