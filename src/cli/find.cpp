@@ -12,7 +12,6 @@
 #include "world/search.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <optional>
 #include <ostream>
@@ -30,31 +29,28 @@ template <typename Number> void AppendNumber(Number value, std::string& text)
 }
 
 // Writes the lines of a region's matches: a match is the hot path of find, so each line is put
-// together in place from pieces made once a region (its name, the 256 columns and rows of blocks).
+// together in place, the region's name and the column's x made once.
 class MatchWriter {
 public:
-    MatchWriter(const RegionEntry& entry, bool json) : json_(json)
+    MatchWriter(const RegionEntry& entry, bool json)
+        : json_(json), x0_(RegionX0(entry.region.rx)), y0_(RegionY0(entry.region.ry))
     {
         const std::string name = RegionName(entry.region);
         region_ = json ? "{\"region\":\"" + name + "\",\"block\":" : name + ' ';
-        for (std::size_t i = 0; i < xs_.size(); ++i) {
-            const auto units = static_cast<std::int64_t>(i) * BlockUnits;
-            xs_[i] = Piece(json ? ",\"x\":" : " ", RegionX0(entry.region.rx) + units);
-            ys_[i] = Piece(json ? ",\"y\":" : ",", RegionY0(entry.region.ry) + units);
-        }
     }
 
-    void Write(std::span<const BlockMatch> matches, std::string& text) const
+    void Write(std::span<const BlockMatch> matches, std::string& text)
     {
-        // Room for the usual lines at once: one allocation a region at most, none once the texts
-        // handed back for reuse have grown.
+        // Room for the usual lines at once; none to find once the texts handed back for reuse have
+        // grown.
         text.reserve(text.size() + matches.size() * (json_ ? 112 : 48));
         char line[LongestLine];
         for (const BlockMatch& match : matches) {
             char* at = Copy(line, region_);
             at = Number(at, match.index);
-            at = Copy(at, xs_[static_cast<std::size_t>(match.index / BlocksPerSide)]);
-            at = Copy(at, ys_[static_cast<std::size_t>(match.index % BlocksPerSide)]);
+            at = Copy(at, XText(match.index / BlocksPerSide));
+            at = Copy(at, json_ ? ",\"y\":" : ",");
+            at = Number(at, y0_ + std::int64_t{match.index % BlocksPerSide} * BlockUnits);
             if (match.missing) {
                 at = Copy(at, json_ ? ",\"missing\":true}\n" : " missing\n");
             } else {
@@ -75,12 +71,6 @@ private:
     // Two int32 in the region's name, two int64, the kind, the length, the offset and the JSON names.
     static constexpr std::size_t LongestLine = 512;
 
-    static std::string Piece(std::string_view before, std::int64_t value)
-    {
-        std::string piece(before);
-        AppendNumber(value, piece);
-        return piece;
-    }
     static char* Copy(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
     // A number of at most 20 digits.
     template <typename Value> static char* Number(char* at, Value value)
@@ -88,10 +78,23 @@ private:
         return std::to_chars(at, at + 20, value).ptr;
     }
 
+    // " X" or ",\"x\":X" of column bx, made once for its run of blocks.
+    std::string_view XText(std::int32_t bx)
+    {
+        if (bx != bx_) {
+            bx_ = bx;
+            x_ = json_ ? ",\"x\":" : " ";
+            AppendNumber(x0_ + std::int64_t{bx} * BlockUnits, x_);
+        }
+        return x_;
+    }
+
     bool json_;
+    std::int64_t x0_;
+    std::int64_t y0_;
     std::string region_;
-    std::array<std::string, BlocksPerSide> xs_;
-    std::array<std::string, BlocksPerSide> ys_;
+    std::int32_t bx_ = -1;
+    std::string x_;
 };
 
 // The first `lines` lines of `text`.

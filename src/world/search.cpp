@@ -21,6 +21,10 @@ struct Searched {
     std::string warning; // empty when the region was whole
 };
 
+// With WorldSearch::text, the matches are made text this many at a time: only the text of a region
+// is held, not its matches too.
+constexpr std::size_t TextPiece = 1024;
+
 class RegionSearch {
 public:
     RegionSearch(const Query& query, const WorldSearch& search) : query_(query), search_(search) { }
@@ -45,6 +49,10 @@ public:
                 match.offset = block.record->offset;
             }
             searched.matches.push_back(match);
+            if (search_.text && searched.matches.size() == TextPiece) {
+                search_.text(region, searched.matches, searched.text);
+                searched.matches.clear();
+            }
         };
         try {
             reader.Open(region.path);
@@ -54,12 +62,15 @@ public:
         } catch (const Failure& failure) {
             // As `world` draws it: a file that cannot be read holds no block whole.
             searched.matches.clear();
+            searched.text.clear();
             searched.count = 0;
             VisitMissingBlocks(region.region, visit);
             searched.warning = failure.what();
         }
-        if (search_.text && !searched.matches.empty())
+        if (search_.text && !searched.matches.empty()) {
             search_.text(region, searched.matches, searched.text);
+            searched.matches.clear();
+        }
         return searched;
     }
 

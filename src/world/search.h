@@ -29,11 +29,10 @@ struct BlockMatch {
 
 // What a search hands on of one region with any match.
 struct RegionMatches {
-    std::span<const BlockMatch> matches; // in index order; empty with countOnly
+    std::span<const BlockMatch> matches; // in index order; empty with countOnly or WorldSearch::text
     std::uint64_t count = 0;             // how many match, at most what the limit leaves
     bool cut = false;                    // the limit left fewer than match
-    // What WorldSearch::text made of all the region's matches: may say more than `count` when the
-    // limit cut them.
+    // What WorldSearch::text made of all the region's matches: says more than `count` when cut.
     std::string_view text;
 };
 
@@ -43,8 +42,9 @@ struct WorldSearch {
     bool countOnly = false;  // count the matches of each region, do not list them
     // The matches of each region with any, in search order.
     std::function<void(const RegionEntry& region, const RegionMatches& found)> found;
-    // When given, makes a text of a region's matches on the worker that searched it, so that the
-    // matches of different regions are written out in parallel. Called from any worker.
+    // When given, the matches become text on the worker that searches their region, so that regions
+    // are written out in parallel and their matches are not held: appends the text of `matches`, a
+    // piece of a region's matches in order, to `text`. Called from any worker.
     std::function<void(const RegionEntry& region, std::span<const BlockMatch> matches, std::string& text)> text;
     // Told about a region that cannot be read or does not hold all its blocks, in search order, before
     // its matches (its blocks then count as missing), with the message `world` gives.
