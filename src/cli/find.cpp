@@ -12,7 +12,9 @@
 #include "world/search.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,63 +30,110 @@ template <typename Number> void AppendNumber(Number value, std::string& text)
     text.append(digits, end);
 }
 
-// Writes the lines of a region's matches: a match is the hot path of find, so each line is put
-// together in place, the region's name and the column's x made once.
+// A short text kept in a fixed room, copied whole: a copy of a known size, with no call.
+template <std::size_t Room> class Piece {
+public:
+    explicit Piece(std::string_view text = {}) { Set(text); }
+    void Set(std::string_view text)
+    {
+        size_ = std::min(text.size(), Room);
+        std::copy_n(text.begin(), size_, bytes_.begin());
+    }
+    // Copies the whole room to `at`, which must have room for it, and returns the end of the text.
+    char* CopyTo(char* at) const
+    {
+        std::memcpy(at, bytes_.data(), Room);
+        return at + size_;
+    }
+
+private:
+    std::array<char, Room> bytes_{};
+    std::size_t size_ = 0;
+};
+
+// Copies a literal without its terminating zero.
+template <std::size_t N> char* Literal(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+// A number of at most 20 digits.
+template <typename Value> char* Number(char* at, Value value)
+{
+    return std::to_chars(at, at + 20, value).ptr;
+}
+
+// Writes the lines of a region's matches: a match is the hot path of find, so the lines are put
+// together in a buffer from pieces made once (the region's name, the column's x) and handed to the
+// text a buffer at a time.
 class MatchWriter {
 public:
     MatchWriter(const RegionEntry& entry, bool json)
         : json_(json), x0_(RegionX0(entry.region.rx)), y0_(RegionY0(entry.region.ry))
     {
         const std::string name = RegionName(entry.region);
-        region_ = json ? "{\"region\":\"" + name + "\",\"block\":" : name + ' ';
+        region_.Set(json ? "{\"region\":\"" + name + "\",\"block\":" : name + ' ');
     }
 
     void Write(std::span<const BlockMatch> matches, std::string& text)
     {
-        // Room for the usual lines at once; none to find once the texts handed back for reuse have
-        // grown.
-        text.reserve(text.size() + matches.size() * (json_ ? 112 : 48));
-        char line[LongestLine];
-        for (const BlockMatch& match : matches) {
-            char* at = Copy(line, region_);
-            at = Number(at, match.index);
-            at = Copy(at, XText(match.index / BlocksPerSide));
-            at = Copy(at, json_ ? ",\"y\":" : ",");
-            at = Number(at, y0_ + std::int64_t{match.index % BlocksPerSide} * BlockUnits);
-            if (match.missing) {
-                at = Copy(at, json_ ? ",\"missing\":true}\n" : " missing\n");
-            } else {
-                at = Copy(at, json_ ? ",\"kind\":\"" : " ");
-                at = Copy(at, HexByte(match.k0));
-                at = Copy(at, HexByte(match.k1));
-                at = Copy(at, json_ ? "\",\"length\":" : " ");
-                at = Number(at, match.length);
-                at = Copy(at, json_ ? ",\"offset\":" : " ");
-                at = Number(at, match.offset);
-                at = Copy(at, json_ ? "}\n" : "\n");
-            }
-            text.append(line, static_cast<std::size_t>(at - line));
-        }
+        if (json_)
+            Write<true>(matches, text);
+        else
+            Write<false>(matches, text);
     }
 
 private:
-    // Two int32 in the region's name, two int64, the kind, the length, the offset and the JSON names.
-    static constexpr std::size_t LongestLine = 512;
+    // Longer than any line: a region's name of two int32, two int64, a kind, a length, an offset and
+    // the JSON names, with the room the pieces are copied with.
+    static constexpr std::size_t LongestLine = 256;
+    static constexpr std::size_t Buffer = 16384;
 
-    static char* Copy(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
-    // A number of at most 20 digits.
-    template <typename Value> static char* Number(char* at, Value value)
+    template <bool Json> void Write(std::span<const BlockMatch> matches, std::string& text)
     {
-        return std::to_chars(at, at + 20, value).ptr;
+        // Room for the lines of a whole region at once, once for each text (they are handed back for
+        // reuse): a text that grew piece by piece would copy itself and fault in fresh memory each time.
+        text.reserve(std::size_t{RegionBlockCount} * (Json ? 112 : 48));
+        char buffer[Buffer];
+        char* at = buffer;
+        for (const BlockMatch& match : matches) {
+            if (buffer + Buffer - at < static_cast<std::ptrdiff_t>(LongestLine)) {
+                text.append(buffer, static_cast<std::size_t>(at - buffer));
+                at = buffer;
+            }
+            at = region_.CopyTo(at);
+            at = Number(at, match.index);
+            at = XText<Json>(match.index / BlocksPerSide).CopyTo(at);
+            at = Json ? Literal(at, ",\"y\":") : Literal(at, ",");
+            at = Number(at, y0_ + std::int64_t{match.index % BlocksPerSide} * BlockUnits);
+            if (match.missing) {
+                at = Json ? Literal(at, ",\"missing\":true}\n") : Literal(at, " missing\n");
+                continue;
+            }
+            at = Json ? Literal(at, ",\"kind\":\"") : Literal(at, " ");
+            const std::string_view k0 = HexByte(match.k0);
+            const std::string_view k1 = HexByte(match.k1);
+            const std::array<char, 4> kind{k0[0], k0[1], k1[0], k1[1]};
+            std::memcpy(at, kind.data(), kind.size());
+            at += kind.size();
+            at = Json ? Literal(at, "\",\"length\":") : Literal(at, " ");
+            at = Number(at, match.length);
+            at = Json ? Literal(at, ",\"offset\":") : Literal(at, " ");
+            at = Number(at, match.offset);
+            at = Json ? Literal(at, "}\n") : Literal(at, "\n");
+        }
+        text.append(buffer, static_cast<std::size_t>(at - buffer));
     }
 
     // " X" or ",\"x\":X" of column bx, made once for its run of blocks.
-    std::string_view XText(std::int32_t bx)
+    template <bool Json> const Piece<32>& XText(std::int32_t bx)
     {
         if (bx != bx_) {
             bx_ = bx;
-            x_ = json_ ? ",\"x\":" : " ";
-            AppendNumber(x0_ + std::int64_t{bx} * BlockUnits, x_);
+            std::string x = Json ? ",\"x\":" : " ";
+            AppendNumber(x0_ + std::int64_t{bx} * BlockUnits, x);
+            x_.Set(x);
         }
         return x_;
     }
@@ -92,9 +141,9 @@ private:
     bool json_;
     std::int64_t x0_;
     std::int64_t y0_;
-    std::string region_;
+    Piece<64> region_; // {"region":" and two int32 and ","block": at most
     std::int32_t bx_ = -1;
-    std::string x_;
+    Piece<32> x_;
 };
 
 // The first `lines` lines of `text`.
