@@ -56,8 +56,10 @@ void RegionProgress::Show(std::size_t done, std::size_t total)
     if (!shown_)
         return;
     const auto now = Clock::now();
-    if (done != total && now - last_ < std::chrono::milliseconds(100))
+    // The end is shown at once, and once.
+    if ((done != total && now - last_ < std::chrono::milliseconds(100)) || (done == total && shownEnd_))
         return;
+    shownEnd_ = done == total;
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     char line[160];

@@ -63,6 +63,7 @@ private:
     bool shown_;
     std::string command_;
     bool visible_ = false;
+    bool shownEnd_ = false;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_{};
 };
