@@ -98,6 +98,12 @@ void AddToSpan(const PictureStyle& style, const BlockSubject& block, ValueSpan& 
 void DrawStyledRegion(
     PieceReader& reader, RegionCoords region, const PictureStyle& style, RegionTile& tile, StyleLegend& legend)
 {
+    if (style.Plain()) {
+        // The quicker walk of records alone; the same pixels and counts.
+        DrawRegion(reader, tile);
+        legend.classes.Add(tile.legend);
+        return;
+    }
     // Counted apart first: a read that fails halfway adds nothing to `legend`.
     StyleLegend counted;
     BeginTile(tile);

@@ -23,13 +23,15 @@ constexpr std::chrono::milliseconds StopLook{20};
 struct Drawn {
     std::unique_ptr<RegionTile> tile;
     std::string warning; // empty when the region was whole
+    StyleLegend legend;
 };
 
 // The work shared by the workers and the band writer.
 class WorldWork {
 public:
-    WorldWork(std::span<const RegionEntry> regions, std::int32_t maxRy, const std::atomic<bool>* stop)
-        : regions_(regions), drawn_(regions.size()), maxRy_(maxRy), stop_(stop)
+    WorldWork(std::span<const RegionEntry> regions, std::int32_t maxRy, const PictureStyle& style,
+        const std::atomic<bool>* stop)
+        : regions_(regions), drawn_(regions.size()), maxRy_(maxRy), style_(style), stop_(stop)
     {
     }
 
@@ -60,18 +62,19 @@ public:
             if (!tile)
                 tile = std::make_unique<RegionTile>();
             std::string warning;
+            StyleLegend legend;
             try {
                 reader.Open(regions_[item].path);
-                DrawRegion(reader, *tile);
+                DrawStyledRegion(reader, regions_[item].region, style_, *tile, legend);
                 if (const std::string message = WalkFileMessage(tile->outcome, reader); !message.empty())
                     warning = regions_[item].path + ": " + message;
             } catch (const Failure& failure) {
-                DrawUnreadableRegion(*tile);
+                DrawUnreadableStyledRegion(regions_[item].region, style_, *tile, legend);
                 warning = failure.what();
             }
             {
                 const std::lock_guard lock(mutex_);
-                drawn_[item] = {std::move(tile), std::move(warning)};
+                drawn_[item] = {std::move(tile), std::move(warning), legend};
                 ++done_;
             }
             writer_.notify_one();
@@ -124,6 +127,7 @@ private:
     std::vector<Drawn> drawn_;
     std::vector<std::unique_ptr<RegionTile>> spare_;
     std::int32_t maxRy_;
+    const PictureStyle& style_;
     const std::atomic<bool>* stop_;
     std::mutex mutex_;
     std::condition_variable workers_;
@@ -158,7 +162,7 @@ private:
 
 } // namespace
 
-Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing)
+StyleLegend DrawStyledWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing)
 {
     const WorldBounds bounds = BoundsOf(regions);
     const std::size_t scale = drawing.scale;
@@ -168,10 +172,10 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
 
     std::size_t threads = drawing.threads != 0 ? drawing.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = std::min(threads, regions.size());
-    WorldWork work(regions, bounds.maxRy, drawing.stop);
+    WorldWork work(regions, bounds.maxRy, drawing.style, drawing.stop);
     const WorkerPool pool(work, threads);
 
-    Legend legend;
+    StyleLegend legend;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(size.width), NoRegionColour);
     std::size_t first = 0;
     for (std::int64_t band = 0; band < static_cast<std::int64_t>(bounds.Rows()); ++band) {
@@ -185,7 +189,7 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
 
         for (std::size_t i = first; i < last; ++i) {
             const Drawn& drawn = work.At(i);
-            legend.Add(drawn.tile->legend);
+            legend.Add(drawn.legend);
             if (!drawn.warning.empty() && drawing.warning)
                 drawing.warning(regions[i], drawn.warning);
         }
@@ -209,6 +213,11 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
     if (drawing.progress)
         drawing.progress(regions.size(), regions.size());
     return legend;
+}
+
+Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing)
+{
+    return DrawStyledWorld(regions, drawing).classes;
 }
 
 } // namespace zelm
