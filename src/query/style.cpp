@@ -95,6 +95,28 @@ void AddToSpan(const PictureStyle& style, const BlockSubject& block, ValueSpan& 
         span.Add(*value);
 }
 
+void AddRegionToSpan(PieceReader& reader, RegionCoords region, const PictureStyle& style, ValueSpan& span)
+{
+    if (!style.colour)
+        return;
+    if (!style.colour->NeedsRecord() && !(style.where && style.where->NeedsRecord())) {
+        // Every block has the same value whether its record is read or not.
+        AddUnreadableRegionToSpan(region, style, span);
+        return;
+    }
+    // Taken apart first: a read that fails halfway adds nothing to `span`.
+    ValueSpan taken;
+    VisitEveryBlock(reader, region, [&](const BlockSubject& block) { AddToSpan(style, block, taken); });
+    span.Add(taken);
+}
+
+void AddUnreadableRegionToSpan(RegionCoords region, const PictureStyle& style, ValueSpan& span)
+{
+    if (!style.colour)
+        return;
+    VisitMissingBlocks(region, [&](const BlockSubject& block) { AddToSpan(style, block, span); });
+}
+
 void DrawStyledRegion(
     PieceReader& reader, RegionCoords region, const PictureStyle& style, RegionTile& tile, StyleLegend& legend)
 {

@@ -47,4 +47,10 @@ StyleLegend DrawStyledWorld(std::span<const RegionEntry> regions, const WorldDra
 // The same, returning the legend's classes alone: for a plain style, all blocks by class.
 Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing);
 
+// The span of `drawing.style`'s value over the matching blocks of all `regions` (AddRegionToSpan), read
+// on the pool of `drawing.threads` workers with `drawing.progress`: the ramp of a world picture coloured
+// by a value without a range given. A region that cannot be read counts with every block missing; no
+// warning is given (the drawing gives them). Throws DrawingStopped when the stop flag is set.
+ValueSpan WorldValueSpan(std::span<const RegionEntry> regions, const WorldDrawing& drawing);
+
 } // namespace zelm
