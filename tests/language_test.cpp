@@ -424,5 +424,38 @@ TEST(BlockValueOfAField, ReadsOneFieldOrIsRefused)
     }
 }
 
+TEST(NumberRangeOfTheLanguage, ReadsTwoNumbersAsQueriesWriteThem)
+{
+    const struct {
+        std::string text;
+        double lo;
+        double hi;
+    } read[] = {{"0..640", 0, 640}, {" -1.5 .. 0x7F ", -1.5, 127}, {"1e2..2E+3", 100, 2000}, {"5..1", 5, 1}};
+    for (const auto& row : read) {
+        const NumberRange range = ParseNumberRange(row.text);
+        EXPECT_EQ(range.lo, row.lo) << row.text;
+        EXPECT_EQ(range.hi, row.hi) << row.text;
+    }
+    const struct {
+        std::string text;
+        std::string message;
+    } refused[] = {
+        {"", "range: column 1: expected a number"},
+        {"1", "range: column 2: expected \"..\" after \"1\""},
+        {"1...5", "range: column 4: expected a number after \"..\""},
+        {"1..5 6", "range: column 6: expected the end of the range"},
+        {"+1..2", "range: column 1: expected a number"},
+        {"0X1..2", "range: column 1: \"0X1..2\" is not a number"},
+    };
+    for (const auto& row : refused) {
+        try {
+            ParseNumberRange(row.text);
+            ADD_FAILURE() << row.text << " parsed";
+        } catch (const QueryError& error) {
+            EXPECT_EQ(std::string(error.what()), row.message);
+        }
+    }
+}
+
 } // namespace
 } // namespace zelm

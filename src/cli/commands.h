@@ -3,6 +3,7 @@
 // on the error stream and returns the exit code.
 
 #include "cli/cli.h"
+#include "query/style.h"
 
 #include <cstdint>
 #include <span>
@@ -20,6 +21,8 @@ struct Invocation {
     bool count = false;     // --count
     std::int32_t limit = 0; // --limit N; 0 when not given
     CliStreams io;
+    PictureStyle style;      // --where QUERY, --colour VALUE, --range A..B
+    bool rangeGiven = false; // --range: style.ramp is it; else the span of the picture's values
 };
 
 // The one way a failure reaches the user: its message with the "." rule, on the error stream.
@@ -29,6 +32,10 @@ int RunQuery(const Invocation& call);
 int RunPosition(const Invocation& call); // one text, or one per line of stdin without one
 int RunRegion(const Invocation& call);   // the same
 int RunBlocks(const Invocation& call);
+// "" when `text` is a range "A..B" of two numbers as queries write them, with A <= B, put into `ramp`;
+// else the problem, as a usage error tells it.
+std::string ReadRange(std::string_view text, ValueRamp& ramp);
+
 int RunMap(const Invocation& call);
 int RunWorld(const Invocation& call);
 int RunFind(const Invocation& call);

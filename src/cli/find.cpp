@@ -159,14 +159,8 @@ std::string_view FirstLines(std::string_view text, std::uint64_t lines)
 
 int RunFind(const Invocation& call)
 {
-    // A query that does not parse is a usage error, told before the folder is even listed.
-    std::optional<Query> query;
-    try {
-        query = Query::Parse(call.positional[1]);
-    } catch (const QueryError& error) {
-        call.io.err << ReportText(error.what()) << '\n';
-        return ExitUsage;
-    }
+    // A query that does not parse is a usage error (RunCli tells it), before the folder is even listed.
+    const Query query = Query::Parse(call.positional[1]);
     const std::string folder(call.positional[0]);
     const std::vector<RegionEntry> regions = FindRegionFiles(folder);
     if (regions.empty())
@@ -202,7 +196,7 @@ int RunFind(const Invocation& call)
         }
         out.Pass();
     };
-    const SearchOutcome outcome = SearchWorld(regions, *query, search);
+    const SearchOutcome outcome = SearchWorld(regions, query, search);
     progress.Clear();
     if (call.count) {
         if (call.json) {

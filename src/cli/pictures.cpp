@@ -15,9 +15,12 @@
 #include "world/worldpicture.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -78,26 +81,54 @@ private:
     Clock::time_point last_{};
 };
 
-void PrintLegend(std::ostream& out, const Legend& legend, std::string_view tail = {})
+void PrintLegend(std::ostream& out, const PictureStyle& style, const StyleLegend& legend, std::string_view tail = {})
 {
     OutputBuffer buffer(out);
-    buffer.Text() = LegendText(legend);
+    buffer.Text() = StyleLegendText(style, legend);
     buffer.Text() += tail;
     buffer.Flush();
 }
 
 } // namespace
 
+std::string ReadRange(std::string_view text, ValueRamp& ramp)
+{
+    const NumberRange range = ParseNumberRange(text);
+    if (range.lo > range.hi)
+        return "--range A..B takes A no larger than B, not '" + std::string(text) + "'";
+    ramp = ValueRamp{range.lo, range.hi};
+    return {};
+}
+
 int RunMap(const Invocation& call)
 {
     const std::size_t scale = ScaleOf(call, DefaultMapScale);
+    const std::string name = std::string(call.positional[0]) + std::string(RegionFileSuffix);
+    PictureStyle style = call.style;
+    // A query or a value may look at the region's place: it must be known from the name.
+    RegionCoords region;
+    if (!style.Plain()) {
+        const std::string_view last = call.positional[0].substr(call.positional[0].rfind('/') + 1);
+        const std::optional<RegionCoords> named = ParseRegionName(last);
+        if (!named)
+            throw Failure("map --where and --colour take a region named RX_RY, not \"" + std::string(last) + "\"");
+        region = *named;
+    }
     PieceReader reader;
-    reader.Open(std::string(call.positional[0]) + std::string(RegionFileSuffix));
+    reader.Open(name);
     RefusePictureOverRegionFile(std::string(call.positional[1]));
     OutputFile file(std::string(call.positional[1]), call.force);
 
+    if (style.colour && !call.rangeGiven) {
+        // The ramp runs over the values drawn: one walk for them, then the walk that draws.
+        ValueSpan span;
+        AddRegionToSpan(reader, region, style, span);
+        style.ramp = span.Ramp();
+        reader.Open(name);
+    }
     const auto tile = std::make_unique<RegionTile>();
-    DrawRegion(reader, *tile);
+    StyleLegend legend;
+    DrawStyledRegion(reader, region, style, *tile, legend);
     const auto side = static_cast<std::uint32_t>(TileSide * scale);
     PngWriter png(file, side, side, Palette());
     std::vector<std::uint8_t> row(side);
@@ -112,7 +143,7 @@ int RunMap(const Invocation& call)
         Warn(call.io.err, message);
     // The legend goes out before the picture takes its name: a legend that cannot be written fails
     // the command, which then leaves no picture behind.
-    PrintLegend(call.io.out, tile->legend);
+    PrintLegend(call.io.out, style, legend);
     file.Commit();
     return ExitOk;
 }
@@ -124,18 +155,28 @@ int RunWorld(const Invocation& call)
     if (regions.empty())
         throw Failure("The folder \"" + FullPathName(folder) + "\" holds no region file named RX_RY_conv.dat");
     const std::size_t scale = ScaleOf(call, DefaultWorldScale);
-    ProgressLine progress(call.io.err, call.io.progress);
     WorldDrawing drawing;
     drawing.scale = scale;
+    drawing.style = call.style;
+    if (drawing.style.colour && !call.rangeGiven) {
+        // The ramp runs over the values drawn: a first pass over every region for them. A picture that
+        // could never be written is refused before it.
+        CheckPictureSize(WorldPictureSize(BoundsOf(regions), scale));
+        RefusePictureOverRegionFile(std::string(call.positional[1]));
+        ProgressLine progress(call.io.err, call.io.progress);
+        drawing.progress = [&](std::size_t done, std::size_t total) { progress.Show(done, total); };
+        drawing.style.ramp = WorldValueSpan(regions, drawing).Ramp();
+    }
+    ProgressLine progress(call.io.err, call.io.progress);
     drawing.warning = [&](const RegionEntry&, const std::string& message) {
         progress.Clear();
         Warn(call.io.err, message);
     };
     drawing.progress = [&](std::size_t done, std::size_t total) { progress.Show(done, total); };
     // The legend goes out before the picture takes its name, as in map.
-    WriteWorldPicture(regions, std::string(call.positional[1]), call.force, drawing, [&](const Legend& legend) {
+    WriteWorldPicture(regions, std::string(call.positional[1]), call.force, drawing, [&](const StyleLegend& legend) {
         progress.Clear();
-        PrintLegend(call.io.out, legend, "regions " + std::to_string(regions.size()) + "\n");
+        PrintLegend(call.io.out, drawing.style, legend, "regions " + std::to_string(regions.size()) + "\n");
     });
     return ExitOk;
 }

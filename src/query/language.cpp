@@ -191,6 +191,19 @@ public:
         return operand;
     }
 
+    NumberRange ParseRange()
+    {
+        NumberRange range;
+        range.lo = ParseNumber("");
+        if (!TakeSymbol(".."))
+            Fail(pos_, "expected \"..\" after " + Quoted(lastNumber_));
+        range.hi = ParseNumber("..");
+        SkipBlanks();
+        if (pos_ < text_.size())
+            Fail(pos_, "expected the end of the range");
+        return range;
+    }
+
 private:
     [[noreturn]] void Fail(std::size_t at, const std::string& reason) const { throw QueryError(what_, at + 1, reason); }
 
@@ -378,7 +391,7 @@ private:
     {
         SkipBlanks();
         if (pos_ >= text_.size() || !(IsDigit(text_[pos_]) || text_[pos_] == '-'))
-            Fail(pos_, "expected a number after " + Quoted(after));
+            Fail(pos_, after.empty() ? std::string("expected a number") : "expected a number after " + Quoted(after));
         return ReadNumber();
     }
 
@@ -813,6 +826,11 @@ std::optional<double> BlockValue::Of(const BlockSubject& block) const noexcept
 bool BlockValue::NeedsRecord() const noexcept
 {
     return zelm::NeedsRecord(operand_.front());
+}
+
+NumberRange ParseNumberRange(std::string_view text)
+{
+    return Parser("range", text).ParseRange();
 }
 
 Query::Query() = default;

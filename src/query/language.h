@@ -81,6 +81,14 @@ private:
     std::string text_;
 };
 
+// A range of two numbers as the language writes them, "LO..HI" ("0..640", "-1.5 .. 0x7F"), blanks
+// around them allowed; LO may be larger than HI. Throws QueryError "range: column C: ..." otherwise.
+struct NumberRange {
+    double lo = 0;
+    double hi = 0;
+};
+NumberRange ParseNumberRange(std::string_view text);
+
 // A whole query.
 class Query {
 public:

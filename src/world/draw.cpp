@@ -17,19 +17,20 @@ namespace {
 struct Drawn {
     std::unique_ptr<RegionTile> tile;
     std::string warning; // empty when the region was whole
+    StyleLegend legend;
 };
 
 // Draws one region on a worker; a file that cannot be read is drawn as missing.
-Drawn DrawOne(PieceReader& reader, const RegionEntry& region)
+Drawn DrawOne(PieceReader& reader, const RegionEntry& region, const PictureStyle& style)
 {
-    Drawn drawn{std::make_unique<RegionTile>(), {}};
+    Drawn drawn{std::make_unique<RegionTile>(), {}, {}};
     try {
         reader.Open(region.path);
-        DrawRegion(reader, *drawn.tile);
+        DrawStyledRegion(reader, region.region, style, *drawn.tile, drawn.legend);
         if (const std::string message = WalkFileMessage(drawn.tile->outcome, reader); !message.empty())
             drawn.warning = region.path + ": " + message;
     } catch (const Failure& failure) {
-        DrawUnreadableRegion(*drawn.tile);
+        DrawUnreadableStyledRegion(region.region, style, *drawn.tile, drawn.legend);
         drawn.warning = failure.what();
     }
     return drawn;
@@ -37,7 +38,7 @@ Drawn DrawOne(PieceReader& reader, const RegionEntry& region)
 
 } // namespace
 
-Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing)
+StyleLegend DrawStyledWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing)
 {
     const WorldBounds bounds = BoundsOf(regions);
     const std::size_t scale = drawing.scale;
@@ -57,7 +58,7 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
     // are ever held.
     run.mayStart = [&](std::size_t item, std::size_t next) { return bandOf(item) <= bandOf(next) + 1; };
 
-    Legend legend;
+    StyleLegend legend;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(size.width), NoRegionColour);
     std::vector<Drawn> band; // the regions of the band being drawn, from `first`
     std::size_t first = 0;
@@ -68,7 +69,7 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
         if (drawing.progress)
             drawing.progress(done, regions.size());
         for (std::size_t i = 0; i < band.size(); ++i) {
-            legend.Add(band[i].tile->legend);
+            legend.Add(band[i].legend);
             if (!band[i].warning.empty() && drawing.warning)
                 drawing.warning(regions[first + i], band[i].warning);
         }
@@ -98,12 +99,17 @@ Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawi
         first = item + 1;
     };
     if (!RunPool<Drawn>(
-            regions.size(), run, [&](PieceReader& reader, std::size_t item) { return DrawOne(reader, regions[item]); },
-            take))
+            regions.size(), run,
+            [&](PieceReader& reader, std::size_t item) { return DrawOne(reader, regions[item], drawing.style); }, take))
         throw DrawingStopped();
     if (drawing.progress)
         drawing.progress(regions.size(), regions.size());
     return legend;
+}
+
+Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing)
+{
+    return DrawStyledWorld(regions, drawing).classes;
 }
 
 } // namespace zelm
