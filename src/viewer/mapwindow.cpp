@@ -5,6 +5,7 @@
 #include "regionfile/regionfile.h"
 #include "tilecache/store.h"
 #include "viewer/blockdock.h"
+#include "viewer/finddock.h"
 #include "viewer/worldview.h"
 #include "world/folder.h"
 #include "world/worldpicture.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -69,7 +71,8 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     : QMainWindow(parent), records_(model_), view_(new WorldView(model_)), block_(new BlockPanel(records_)),
       legend_(new QTreeWidget), goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel),
       hover_(new QLabel), progress_(new QLabel), cancel_(new QPushButton(tr("Cancel"))), exportProgress_(new QLabel),
-      exportCancel_(new QPushButton(tr("Cancel Export")))
+      exportCancel_(new QPushButton(tr("Cancel Export"))), find_(new FindPanel(search_)), findProgress_(new QLabel),
+      findCancel_(new QPushButton(tr("Cancel Search")))
 {
     setObjectName("mapWindow");
     setWindowTitle(tr("Zelm Map"));
@@ -119,6 +122,13 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     legend_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     legendDock->setWidget(legend_);
     addDockWidget(Qt::RightDockWidgetArea, legendDock);
+    findDock_ = new QDockWidget(tr("Find"), this);
+    findDock_->setObjectName("findDock");
+    findDock_->setWidget(find_);
+    addDockWidget(Qt::LeftDockWidgetArea, findDock_);
+    connect(find_, &FindPanel::runRequested, this, &MapWindow::runFind);
+    connect(find_, &FindPanel::clearRequested, this, &MapWindow::clearFind);
+    connect(find_, &FindPanel::matchChosen, this, &MapWindow::goToMatch);
     connect(legend_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         // A click highlights the class's colour; a second click on it shows all alike again.
         const auto colour = static_cast<std::uint8_t>(item->data(0, ClassRole).toInt());
@@ -135,6 +145,32 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     statusBar()->addPermanentWidget(cancel_);
     statusBar()->addPermanentWidget(exportProgress_);
     statusBar()->addPermanentWidget(exportCancel_);
+    statusBar()->addPermanentWidget(findProgress_);
+    statusBar()->addPermanentWidget(findCancel_);
+    findProgress_->setObjectName("findProgress");
+    findCancel_->setObjectName("findCancel");
+    findProgress_->hide();
+    findCancel_->hide();
+    connect(findCancel_, &QPushButton::clicked, this, [this] {
+        search_.cancel();
+        findCancel_->hide();
+        findProgress_->setText(tr("Stopping the search…"));
+    });
+    connect(&search_, &FindSearch::regionSearched, this,
+        [this](RegionCoords region) { view_->setStyledTile(region, search_.tileOf(region)); });
+    connect(&search_, &FindSearch::progress, this, [this] {
+        showSearchProgress();
+        find_->searchChanged();
+        if (!legendTimer_.isActive())
+            legendTimer_.start();
+    });
+    connect(&search_, &FindSearch::finished, this, [this] {
+        showSearchProgress();
+        find_->searchChanged();
+        updateLegend();
+        updatePaused();
+        emit searchFinished();
+    });
     progress_->hide();
     cancel_->hide();
     exportProgress_->setObjectName("exportProgress");
@@ -163,6 +199,20 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
         }
         const QString name = QFileInfo(model_.folder()).fileName();
         setWindowTitle(tr("%1 — Zelm Map").arg(name.isEmpty() ? model_.folder() : name));
+        // A reload (F5) searches again the regions whose files changed; another world ends the search.
+        if (search_.query()) {
+            if (model_.folder() == searchFolder_) {
+                std::vector<RegionEntry> regions;
+                for (const Region& region : model_.regions())
+                    regions.push_back(region.entry);
+                view_->clearStyled();
+                search_.refresh(std::move(regions));
+                updatePaused();
+                find_->searchChanged();
+            } else {
+                clearFind();
+            }
+        }
         updateLegend();
     });
     connect(&model_, &WorldModel::openFailed, this, [this](const QString& message) {
@@ -258,6 +308,13 @@ void MapWindow::buildMenus()
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* findAction = edit->addAction(tr("&Find…"), this, [this] {
+        findDock_->show();
+        findDock_->raise();
+        find_->focusQuery();
+    });
+    findAction->setShortcut(QKeySequence::Find);
+    edit->addSeparator();
     QAction* copy = edit->addAction(tr("&Copy Block"), this, [this] { copyAs(CopyDump); });
     copy->setShortcut(QKeySequence::Copy);
     QMenu* copyAsMenu = edit->addMenu(tr("Copy &As"));
@@ -279,6 +336,10 @@ void MapWindow::buildMenus()
     QMenu* go = menuBar()->addMenu(tr("&Go"));
     QAction* goTo = go->addAction(tr("&Go To…"), this, &MapWindow::showGoTo);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* next = go->addAction(tr("Find &Next"), this, &MapWindow::findNext);
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction* previous = go->addAction(tr("Find &Previous"), this, &MapWindow::findPrevious);
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 }
 
 void MapWindow::openPath(const QString& path)
@@ -395,9 +456,84 @@ void MapWindow::finishExport(const QString& outcome)
     export_.reset();
     exportProgress_->hide();
     exportCancel_->hide();
-    model_.setPaused(false);
+    updatePaused();
     statusBar()->showMessage(outcome, 10000);
     emit exported(outcome);
+}
+
+void MapWindow::updatePaused()
+{
+    model_.setPaused(export_ != nullptr || search_.running());
+}
+
+void MapWindow::runFind()
+{
+    std::optional<Query> query = find_->parsedQuery();
+    if (!query)
+        return;
+    if (model_.regions().empty()) {
+        statusBar()->showMessage(tr("There is no world to search"), 8000);
+        return;
+    }
+    find_->remember(find_->queryField()->text());
+    std::vector<RegionEntry> regions;
+    for (const Region& region : model_.regions())
+        regions.push_back(region.entry);
+    searchFolder_ = model_.folder();
+    view_->clearStyled();
+    search_.start(std::move(*query), std::move(regions), view_->centre());
+    updatePaused();
+    showSearchProgress();
+    find_->searchChanged();
+    updateLegend();
+}
+
+void MapWindow::showSearchProgress()
+{
+    if (!search_.query()) {
+        findProgress_->hide();
+        findCancel_->hide();
+        return;
+    }
+    findProgress_->show();
+    if (search_.running()) {
+        findCancel_->setVisible(!search_.stopped());
+        if (!search_.stopped())
+            findProgress_->setText(
+                tr("Searching %1 of %2 regions").arg(search_.regionsDone()).arg(search_.regionsTotal()));
+        return;
+    }
+    findCancel_->hide();
+    findProgress_->setText(search_.stopped()
+            ? tr("Search stopped: %1 of %2 regions searched").arg(search_.regionsSearched()).arg(search_.regionsTotal())
+            : tr("Searched %n region(s)", nullptr, search_.regionsTotal()));
+}
+
+void MapWindow::clearFind()
+{
+    search_.clear();
+    view_->clearStyled();
+    find_->showCleared();
+    showSearchProgress();
+    updatePaused();
+    updateLegend();
+}
+
+void MapWindow::findNext()
+{
+    find_->step(1);
+}
+
+void MapWindow::findPrevious()
+{
+    find_->step(-1);
+}
+
+void MapWindow::goToMatch(const FoundBlock& found)
+{
+    const BlockPlace place = found.Place();
+    view_->setView(CentreOf(place), std::max(view_->scale(), 8.0));
+    view_->select(place, false);
 }
 
 void MapWindow::updateRecent(const QString& folder)
@@ -423,7 +559,8 @@ void MapWindow::rebuildRecentMenu()
 
 void MapWindow::updateLegend()
 {
-    const Legend legend = model_.legend();
+    const bool searching = search_.query().has_value();
+    const Legend legend = searching ? search_.matchedLegend() : model_.legend();
     const QList<QRgb>& colours = WorldModel::colourTable();
     legend_->clear();
     for (std::size_t c = 0; c < legend.counts.size(); ++c) {
@@ -435,6 +572,12 @@ void MapWindow::updateLegend()
             legend_, {QString::fromStdString(ClassName(blockClass)), QString::number(legend.counts[c])});
         item->setIcon(0, Swatch(colours[colour]));
         item->setData(0, ClassRole, int(colour));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (searching) {
+        auto* item = new QTreeWidgetItem(legend_, {tr("unmatched"), QString::number(search_.unmatched())});
+        item->setIcon(0, Swatch(colours[NotMatchedColour]));
+        item->setData(0, ClassRole, int(NotMatchedColour));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     }
 }

@@ -1,0 +1,144 @@
+#pragma once
+// The Find dock's search: a query run on every region file of the open world, each file read once on
+// a worker, every one of its 65,536 blocks evaluated (a file that cannot be read or ends early has its
+// missing blocks evaluated as missing). Each region comes back queued with its count of matches, its
+// matches nearest a given point first, and its tile with every block that does not match drawn "not
+// matched". The first HeldLimit matches nearest that point are held; the count is always whole.
+
+#include "blockmap/palette.h"
+#include "coords/regionname.h"
+#include "query/language.h"
+#include "viewer/worldmodel.h"
+#include "world/folder.h"
+#include "world/geometry.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace zelm::viewer {
+
+// One matching block as the Find dock lists it.
+struct FoundBlock {
+    RegionCoords region;
+    std::int32_t index = 0;
+    bool missing = false; // the file does not hold it whole: no record fields
+    std::uint8_t k0 = 0;
+    std::uint8_t k1 = 0;
+    std::uint32_t length = 0;
+    std::uint64_t offset = 0;
+    double distance = 0; // squared, in blocks, from the search's centre to the block's centre
+
+    BlockPlace Place() const { return {region, index / BlocksPerSide, index % BlocksPerSide}; }
+};
+
+// Nearest first; ties in region and block order, so that the list is the same at every run.
+bool NearerFirst(const FoundBlock& a, const FoundBlock& b);
+
+class FindSearch : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::size_t HeldLimit = 100000;
+
+    explicit FindSearch(QObject* parent = nullptr);
+    ~FindSearch() override;
+
+    // Searches `regions` for `query`, those nearest `centre` (block units of the view's plane) first;
+    // a search under way is dropped.
+    void start(Query query, std::vector<RegionEntry> regions, QPointF centre);
+    // Searches again, with the same query and centre, the regions of `regions` whose files changed since
+    // they were searched, takes in new ones and drops those no longer there. When the list held only part
+    // of the matches, every region is searched again (a region that lost matches may let others in).
+    void refresh(std::vector<RegionEntry> regions);
+    // Stops: the regions being read finish, no other starts; what was found stays.
+    void cancel();
+    // Stops and forgets the search.
+    void clear();
+
+    const std::optional<Query>& query() const { return query_; }
+    bool running() const { return done_ < total_; }
+    bool stopped() const { return stopped_; }
+    int regionsDone() const { return done_; }
+    int regionsSearched() const { return searched_; }
+    int regionsTotal() const { return total_; }
+    std::uint64_t count() const { return count_; }
+    // The matches held, nearest the centre first.
+    const std::vector<FoundBlock>& held() const { return held_; }
+    // The region's tile as the search draws it, null before it is searched.
+    CompactTile tileOf(RegionCoords region) const;
+    // Matching blocks by class and the blocks that do not match, over the regions searched.
+    const Legend& matchedLegend() const { return legend_; }
+    std::uint64_t unmatched() const { return unmatched_; }
+
+signals:
+    void regionSearched(RegionCoords region); // its tile and matches are in
+    void progress(int done, int total);
+    void finished(); // every region searched, or the search stopped
+
+private:
+    // What one search's workers share.
+    struct Job {
+        Job(quint64 number, Query what, QPointF at) : serial(number), query(std::move(what)), centre(at) { }
+        quint64 serial = 0;
+        Query query;
+        QPointF centre;
+        std::atomic<bool> stop = false;
+    };
+
+    // A region as a worker found it.
+    struct Searched {
+        quint64 serial = 0; // of its job
+        RegionCoords region;
+        bool skipped = false;   // the search was stopped before it began
+        bool unchanged = false; // its file has the stamp it was searched at: the earlier result stands
+        std::optional<FileStamp> stamp;
+        std::uint64_t count = 0;
+        Legend legend;
+        std::uint64_t unmatched = 0;
+        std::vector<FoundBlock> matches; // nearest first
+        CompactTile tile;
+    };
+    struct RegionResult {
+        std::optional<FileStamp> stamp;
+        std::uint64_t count = 0;
+        Legend legend; // the matching blocks by class
+        std::uint64_t unmatched = 0;
+        CompactTile tile;
+    };
+
+    void run(std::vector<RegionEntry> regions, bool reuse);
+    void take();
+    void takeMatches(std::vector<FoundBlock> matches);
+
+    QThreadPool pool_;
+    std::shared_ptr<Job> job_;
+    quint64 serial_ = 0; // of the newest job: regions of older ones are dropped
+    std::optional<Query> query_;
+    QPointF centre_;
+    int done_ = 0;
+    int searched_ = 0;
+    int total_ = 0;
+    bool stopped_ = false;
+    std::uint64_t count_ = 0;
+    std::uint64_t unmatched_ = 0;
+    Legend legend_;
+    std::vector<FoundBlock> held_;
+    QHash<quint64, RegionResult> results_;
+    QHash<quint64, RegionResult> previous_;                // of the search a refresh redoes
+    QHash<quint64, std::vector<FoundBlock>> previousHeld_; // its held matches by region
+    struct Arrivals {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<Searched>> regions; // finished, not yet taken in; a take() is queued
+    };
+    std::shared_ptr<Arrivals> arrivals_ = std::make_shared<Arrivals>();
+};
+
+} // namespace zelm::viewer
