@@ -5,17 +5,21 @@
 #include "support/region_builder.h"
 #include "world/draw.h"
 #include "world/folder.h"
+#include "world/pool.h"
 #include "world/worldpicture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zelm {
@@ -149,6 +153,134 @@ TEST(DrawWorld, PlacesTilesWhereTheRegionsLie)
         EXPECT_TRUE(warnings[0].ends_with("-1_-1_conv.dat\". Is a directory")) << warnings[0];
         EXPECT_TRUE(warnings[1].ends_with("1_-1_conv.dat: The region file ends before block 100")) << warnings[1];
         EXPECT_EQ(lastDone, regions.size());
+    }
+}
+
+// Items that take uneven times come back in item order (or each once, unordered), and no worker ever
+// starts an item more than the bound ahead of the first one not yet handed on.
+TEST(RunPool, HandsResultsOnInOrderWithinItsBound)
+{
+    constexpr std::size_t Items = 40;
+    for (const bool ordered : {true, false}) {
+        for (const std::size_t threads : {1u, 2u, 5u}) {
+            SCOPED_TRACE(std::to_string(threads) + (ordered ? " ordered" : " unordered"));
+            std::atomic<std::size_t> handed = 0;
+            std::atomic<bool> beyond = false;
+            PoolRun run;
+            run.threads = threads;
+            run.ordered = ordered;
+            std::size_t lastDone = 0;
+            run.progress = [&](std::size_t done, std::size_t total) {
+                EXPECT_EQ(total, Items);
+                lastDone = done;
+            };
+            std::vector<std::size_t> taken;
+            const bool whole = RunPool<std::size_t>(
+                Items, run,
+                [&](PieceReader&, std::size_t item) {
+                    if (item >= handed + 2 * threads)
+                        beyond = true;
+                    std::this_thread::sleep_for(std::chrono::microseconds(item % 3 == 0 ? 2000 : 100));
+                    return item * 10;
+                },
+                [&](std::size_t item, std::size_t& result) {
+                    EXPECT_EQ(result, item * 10);
+                    taken.push_back(item);
+                    if (item % 7 == 0) // a slow taker, which the workers must wait for
+                        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                    // `handed` counts items handed on in order; unordered, the first not handed on.
+                    std::vector<std::size_t> sorted = taken;
+                    std::sort(sorted.begin(), sorted.end());
+                    std::size_t first = 0;
+                    while (first < sorted.size() && sorted[first] == first)
+                        ++first;
+                    handed = first;
+                });
+            EXPECT_TRUE(whole);
+            EXPECT_FALSE(beyond);
+            EXPECT_EQ(lastDone, Items);
+            if (!ordered)
+                std::sort(taken.begin(), taken.end());
+            std::vector<std::size_t> all(Items);
+            for (std::size_t i = 0; i < Items; ++i)
+                all[i] = i;
+            EXPECT_EQ(taken, all);
+        }
+    }
+}
+
+// Whatever stops a pool (a failing item, a failing taker, the stop flag, the taker saying so), nothing
+// after it is handed on, the workers stop, and the call ends the way it was stopped.
+TEST(RunPool, StopsOnAFailureTheFlagOrTheTaker)
+{
+    enum class Stop { ItemFails, TakerFails, Flag, Taker };
+    const struct {
+        const char* what;
+        Stop stop;
+        std::size_t takenItems; // handed on before it stopped (at most, for a failing item)
+    } rows[] = {
+        {"item 5 fails", Stop::ItemFails, 5},
+        {"the taker fails at item 3", Stop::TakerFails, 4},
+        {"the flag is set at item 3", Stop::Flag, 4},
+        {"the taker says so at item 3", Stop::Taker, 4},
+    };
+    for (const auto& row : rows) {
+        for (const std::size_t threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(row.what) + ", threads " + std::to_string(threads));
+            std::atomic<bool> stop = false;
+            std::atomic<std::size_t> started = 0;
+            PoolRun run;
+            run.threads = threads;
+            run.stop = &stop;
+            std::vector<std::size_t> taken;
+            const auto work = [&](PieceReader&, std::size_t item) {
+                ++started;
+                if (row.stop == Stop::ItemFails && item == 5)
+                    throw Failure("cannot read item 5");
+                return item;
+            };
+            const auto take = [&](std::size_t item, std::size_t&) {
+                taken.push_back(item);
+                if (item == 3 && row.stop == Stop::TakerFails)
+                    throw Failure("cannot write");
+                if (item == 3 && row.stop == Stop::Flag)
+                    stop = true;
+                return !(item == 3 && row.stop == Stop::Taker);
+            };
+            try {
+                EXPECT_FALSE(RunPool<std::size_t>(1000, run, work, take));
+                EXPECT_TRUE(row.stop == Stop::Flag || row.stop == Stop::Taker);
+            } catch (const Failure& failure) {
+                EXPECT_TRUE(row.stop == Stop::ItemFails || row.stop == Stop::TakerFails) << failure.what();
+            }
+            // A failing item stops the pool as soon as it fails, maybe before the items ahead of it are
+            // handed on.
+            if (row.stop == Stop::ItemFails)
+                EXPECT_LE(taken.size(), row.takenItems);
+            else
+                EXPECT_EQ(taken.size(), row.takenItems);
+            const std::size_t startedThen = started;
+            EXPECT_LT(startedThen, 20u);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(started, startedThen); // the workers have stopped
+        }
+    }
+}
+
+// A result of each item merged on the calling thread, as a picture's first pass takes the values'
+// span over a world: with more items than workers and none.
+TEST(RunPool, MergesSmallResults)
+{
+    for (const std::size_t items : {0u, 1u, 100u}) {
+        SCOPED_TRACE(items);
+        PoolRun run;
+        run.threads = 2;
+        run.ordered = false;
+        std::size_t sum = 0;
+        EXPECT_TRUE(RunPool<std::size_t>(
+            items, run, [](PieceReader&, std::size_t item) { return item; },
+            [&](std::size_t, std::size_t value) { sum += value; }));
+        EXPECT_EQ(sum, items * (items == 0 ? 0 : items - 1) / 2);
     }
 }
 

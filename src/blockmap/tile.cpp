@@ -5,31 +5,27 @@
 namespace zelm {
 namespace {
 
-// Sets every block from `outcome.records` on as missing and counts them.
-void MarkMissing(RegionTile& tile, BlockClasses* classes)
+// Draws every block from `tile.outcome.records` on as missing.
+void PaintMissing(RegionTile& tile, BlockClasses* classes)
 {
     const std::int32_t first = tile.outcome.records;
     for (std::int32_t index = first; index < RegionBlockCount; ++index)
         tile.pixels[TilePixelOf(index)] = MissingColour;
-    tile.legend.counts[MissingClass] += static_cast<std::uint64_t>(RegionBlockCount - first);
     if (classes != nullptr)
         std::fill(classes->begin() + first, classes->end(), MissingClass);
 }
 
 template <typename Walk> void Draw(RegionTile& tile, BlockClasses* classes, Walk&& walk)
 {
-    tile.legend = {};
-    tile.index = {};
-    tile.outcome = walk([&](const Record& record) {
-        AddToIndex(tile.index, record);
-        const BlockClass blockClass = ClassOfKind(record.k0, record.k1);
-        ++tile.legend.counts[blockClass];
+    BeginTile(tile);
+    const WalkOutcome outcome = walk([&](const Record& record) {
+        const BlockClass blockClass = TileRecord(tile, record);
         tile.pixels[TilePixelOf(record.index)] = ColourOfClass(blockClass);
         if (classes != nullptr)
             (*classes)[static_cast<std::size_t>(record.index)] = blockClass;
     });
-    tile.index.outcome = tile.outcome;
-    MarkMissing(tile, classes);
+    EndTile(tile, outcome);
+    PaintMissing(tile, classes);
 }
 
 } // namespace
@@ -46,11 +42,22 @@ void DrawRegion(std::span<const std::uint8_t> data, RegionTile& tile, BlockClass
 
 void DrawUnreadableRegion(RegionTile& tile)
 {
+    BeginTile(tile);
+    EndTile(tile, WalkOutcome{WalkEnd::EndsBefore, 0, 0});
+    PaintMissing(tile, nullptr);
+}
+
+void BeginTile(RegionTile& tile)
+{
     tile.legend = {};
-    tile.outcome = WalkOutcome{WalkEnd::EndsBefore, 0, 0};
     tile.index = {};
-    tile.index.outcome = tile.outcome;
-    MarkMissing(tile, nullptr);
+}
+
+void EndTile(RegionTile& tile, const WalkOutcome& outcome)
+{
+    tile.outcome = outcome;
+    tile.index.outcome = outcome;
+    tile.legend.counts[MissingClass] += static_cast<std::uint64_t>(RegionBlockCount - outcome.records);
 }
 
 void DrawClasses(const BlockClasses& classes, RegionTile& tile)

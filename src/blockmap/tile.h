@@ -49,6 +49,20 @@ void DrawUnreadableRegion(RegionTile& tile);
 // outcome and index are left as they are.
 void DrawClasses(const BlockClasses& classes, RegionTile& tile);
 
+// The parts of a drawing that do not depend on how blocks are coloured, for drawings that colour them
+// otherwise (query/style.h): BeginTile empties the legend and the index, TileRecord counts each whole
+// record of the walk, in order, into both and returns its class, and EndTile takes the walk's outcome
+// and counts the blocks after its last record as missing. The pixels are the caller's.
+void BeginTile(RegionTile& tile);
+inline BlockClass TileRecord(RegionTile& tile, const Record& record)
+{
+    AddToIndex(tile.index, record);
+    const BlockClass blockClass = ClassOfKind(record.k0, record.k1);
+    ++tile.legend.counts[blockClass];
+    return blockClass;
+}
+void EndTile(RegionTile& tile, const WalkOutcome& outcome);
+
 // One row of a tile (or of a band of tiles) at `scale` pixels a block: each pixel repeated `scale`
 // times. `out` holds row.size() * scale pixels.
 void ScaleRow(std::span<const std::uint8_t> row, std::size_t scale, std::span<std::uint8_t> out);

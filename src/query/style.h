@@ -60,6 +60,14 @@ struct ValueSpan {
 // Adds `block`'s value to `span` when it has one, is finite and matches `style.where`.
 void AddToSpan(const PictureStyle& style, const BlockSubject& block, ValueSpan& span);
 
+// Adds the values of every block of the region file that `reader` has open to `span`, as AddToSpan
+// takes them: the first pass of a picture coloured by a value without a range given. When neither the
+// value nor the query looks at records the file is not read. Throws Failure when a read fails, and then
+// adds nothing.
+void AddRegionToSpan(PieceReader& reader, RegionCoords region, const PictureStyle& style, ValueSpan& span);
+// The same for a region whose file cannot be read: every block missing.
+void AddUnreadableRegionToSpan(RegionCoords region, const PictureStyle& style, ValueSpan& span);
+
 // Draws the region file that `reader` has open into `tile` (pixels, outcome, index, and its plain legend
 // of classes) and counts its blocks under `style` into `legend`. Throws Failure when a read fails.
 void DrawStyledRegion(

@@ -4,6 +4,7 @@
 // nor the picture are ever held whole.
 
 #include "blockmap/palette.h"
+#include "query/style.h"
 #include "world/folder.h"
 
 #include <atomic>
@@ -19,6 +20,7 @@ namespace zelm {
 struct WorldDrawing {
     std::size_t scale = 1;   // pixels a block
     std::size_t threads = 0; // workers; 0 for one per core
+    PictureStyle style;      // how blocks are coloured; by class when plain
     // Takes the picture's rows from the top, each WorldPictureSize(...).width palette indices;
     // `repeated` when the row is the one before once more (at a scale above 1).
     std::function<void(std::span<const std::uint8_t> row, bool repeated)> row;
@@ -37,10 +39,18 @@ public:
     const char* what() const noexcept override { return "The drawing was stopped"; }
 };
 
-// Draws `regions` (non-empty, sorted as FindRegionFiles sorts them) and returns the legend over all
-// of them: the blocks of unreadable regions count as missing. A Failure thrown by a callback stops the
-// drawing and comes out of here once every worker has stopped; so does DrawingStopped when the stop
-// flag is set, also when it is set after the last row.
+// Draws `regions` (non-empty, sorted as FindRegionFiles sorts them) in `drawing.style` and returns the
+// legend over all of them: the blocks of unreadable regions count as missing. A Failure thrown by a
+// callback stops the drawing and comes out of here once every worker has stopped; so does
+// DrawingStopped when the stop flag is set, also when it is set after the last row.
+StyleLegend DrawStyledWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing);
+// The same, returning the legend's classes alone: for a plain style, all blocks by class.
 Legend DrawWorld(std::span<const RegionEntry> regions, const WorldDrawing& drawing);
+
+// The span of `drawing.style`'s value over the matching blocks of all `regions` (AddRegionToSpan), read
+// on the pool of `drawing.threads` workers with `drawing.progress`: the ramp of a world picture coloured
+// by a value without a range given. A region that cannot be read counts with every block missing; no
+// warning is given (the drawing gives them). Throws DrawingStopped when the stop flag is set.
+ValueSpan WorldValueSpan(std::span<const RegionEntry> regions, const WorldDrawing& drawing);
 
 } // namespace zelm

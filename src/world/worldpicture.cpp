@@ -6,8 +6,8 @@
 
 namespace zelm {
 
-Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
-    WorldDrawing drawing, const std::function<void(const Legend&)>& beforeCommit)
+StyleLegend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
+    WorldDrawing drawing, const std::function<void(const StyleLegend&)>& beforeCommit)
 {
     const PictureSize size = WorldPictureSize(BoundsOf(regions), drawing.scale);
     CheckPictureSize(size);
@@ -17,7 +17,7 @@ Legend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string
     drawing.row = [&](std::span<const std::uint8_t> row, bool repeated) {
         png.WriteRow(row, repeated ? RowFilter::Up : RowFilter::None);
     };
-    const Legend legend = DrawWorld(regions, drawing);
+    const StyleLegend legend = DrawStyledWorld(regions, drawing);
     png.Finish();
     if (beforeCommit)
         beforeCommit(legend);
