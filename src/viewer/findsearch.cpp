@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "blockmap/tile.h"
 #include "query/everyblock.h"
+#include "query/style.h"
 #include "regionfile/filebytes.h"
 
 #include <QMetaObject>
@@ -40,23 +41,33 @@ bool NearerFirst(const FoundBlock& a, const FoundBlock& b)
 
 namespace {
 
-// Searches one region file on a worker: one pass through it, every block evaluated.
-template <typename Searched, typename Job> void SearchOne(const Job& job, const RegionEntry& entry, Searched& out)
+// The span of the style's value over one region file, on a worker: the first pass.
+void MeasureOne(const PictureStyle& style, const RegionEntry& entry, ValueSpan& span)
+{
+    thread_local PieceReader reader;
+    try {
+        reader.Open(entry.path);
+        AddRegionToSpan(reader, entry.region, style, span);
+    } catch (const Failure&) {
+        span = ValueSpan{};
+        AddUnreadableRegionToSpan(entry.region, style, span);
+    }
+}
+
+// Draws one region file in the style on a worker, one pass through it, every block evaluated; the
+// matches of the style's query listed.
+template <typename Searched>
+void SearchOne(const PictureStyle& style, QPointF centre, const RegionEntry& entry, Searched& out)
 {
     thread_local PieceReader reader; // one buffer per worker, reused from region to region
     thread_local std::array<std::uint8_t, TileSide * TileSide> pixels;
     std::int32_t next = 0; // the blocks are visited in index order
     const auto visit = [&](const BlockSubject& block) {
         next = block.index + 1;
-        const bool match = job.query.Matches(block);
-        const BlockClass blockClass = block.record ? ClassOfKind(block.record->k0, block.record->k1) : MissingClass;
-        pixels[TilePixelOf(block.index)] = match ? ColourOfClass(blockClass) : NotMatchedColour;
-        if (!match) {
-            ++out.unmatched;
+        pixels[TilePixelOf(block.index)] = StyleBlock(style, block, out.legend);
+        if (!style.where || !style.where->Matches(block))
             return;
-        }
         ++out.count;
-        ++out.legend.counts[blockClass];
         FoundBlock found;
         found.region = block.region;
         found.index = block.index;
@@ -67,7 +78,7 @@ template <typename Searched, typename Job> void SearchOne(const Job& job, const 
             found.length = block.record->length;
             found.offset = block.record->offset;
         }
-        found.distance = DistanceTo(job.centre, found.Place());
+        found.distance = DistanceTo(centre, found.Place());
         out.matches.push_back(found);
     };
     try {
@@ -105,20 +116,22 @@ FindSearch::~FindSearch()
     pool_.waitForDone();
 }
 
-void FindSearch::start(Query query, std::vector<RegionEntry> regions, QPointF centre)
+void FindSearch::start(PictureStyle style, std::vector<RegionEntry> regions, QPointF centre)
 {
     clear();
-    query_ = std::move(query);
+    if (style.Plain())
+        return;
+    style_ = std::move(style);
     centre_ = centre;
     run(std::move(regions), false);
 }
 
 void FindSearch::refresh(std::vector<RegionEntry> regions)
 {
-    if (!query_)
+    if (!style_)
         return;
-    // A result is reused only when the list held every match.
-    const bool reuse = !stopped_ && !running() && count_ == held_.size();
+    // A result is reused only when the list held every match and no ramp depends on the others.
+    const bool reuse = !stopped_ && !running() && count_ == held_.size() && !style_->colour;
     previous_.clear();
     previousHeld_.clear();
     if (reuse) {
@@ -131,6 +144,21 @@ void FindSearch::refresh(std::vector<RegionEntry> regions)
 
 void FindSearch::run(std::vector<RegionEntry> regions, bool reuse)
 {
+    // The regions nearest the centre first, so that what is in sight is drawn first.
+    const auto distance = [this](const RegionEntry& entry) {
+        return DistanceTo(centre_, {entry.region, BlocksPerSide / 2, BlocksPerSide / 2});
+    };
+    std::stable_sort(regions.begin(), regions.end(),
+        [&](const RegionEntry& a, const RegionEntry& b) { return distance(a) < distance(b); });
+    regions_ = std::move(regions);
+    span_ = ValueSpan{};
+    stopped_ = false;
+    measuring_ = style_->colour.has_value();
+    dispatch(reuse);
+}
+
+void FindSearch::dispatch(bool reuse)
+{
     if (job_)
         job_->stop = true;
     pool_.clear();
@@ -140,37 +168,34 @@ void FindSearch::run(std::vector<RegionEntry> regions, bool reuse)
     }
     results_.clear();
     held_.clear();
-    legend_ = Legend{};
+    legend_ = StyleLegend{};
     count_ = 0;
-    unmatched_ = 0;
     done_ = 0;
     searched_ = 0;
-    stopped_ = false;
-    total_ = int(regions.size());
-    auto job = std::make_shared<Job>(++serial_, *query_, centre_);
+    total_ = int(regions_.size());
+    PictureStyle style = *style_;
+    if (style.colour)
+        style.ramp = span_.Ramp();
+    auto job = std::make_shared<Job>(++serial_, std::move(style), centre_, measuring_);
     job_ = job;
-    // The regions nearest the centre first, so that what is in sight is dimmed first.
-    const auto distance = [this](const RegionEntry& entry) {
-        return DistanceTo(centre_, {entry.region, BlocksPerSide / 2, BlocksPerSide / 2});
-    };
-    std::stable_sort(regions.begin(), regions.end(),
-        [&](const RegionEntry& a, const RegionEntry& b) { return distance(a) < distance(b); });
-    for (RegionEntry& entry : regions) {
+    for (const RegionEntry& entry : regions_) {
         std::optional<FileStamp> before;
         if (reuse)
             if (const auto found = previous_.constFind(Key(entry.region)); found != previous_.constEnd())
                 before = found->stamp;
-        pool_.start([this, job, entry = std::move(entry), before, arrivals = arrivals_] {
+        pool_.start([this, job, entry, before, arrivals = arrivals_] {
             auto out = std::make_unique<Searched>();
             out->serial = job->serial;
             out->region = entry.region;
             if (job->stop) {
                 out->skipped = true;
+            } else if (job->measure) {
+                MeasureOne(job->style, entry, out->span);
             } else if (const std::optional<FileStamp> now = before ? StampOfPath(entry.path) : std::nullopt;
                        now && *now == *before) {
                 out->unchanged = true;
             } else {
-                SearchOne(*job, entry, *out);
+                SearchOne(job->style, job->centre, entry, *out);
             }
             bool first = false;
             {
@@ -183,8 +208,10 @@ void FindSearch::run(std::vector<RegionEntry> regions, bool reuse)
         });
     }
     emit progress(0, total_);
-    if (total_ == 0)
+    if (total_ == 0) {
+        measuring_ = false;
         emit finished();
+    }
 }
 
 void FindSearch::take()
@@ -193,6 +220,30 @@ void FindSearch::take()
     {
         const std::lock_guard lock(arrivals_->mutex);
         arrived.swap(arrivals_->regions);
+    }
+    if (measuring_) {
+        int taken = 0;
+        for (const std::unique_ptr<Searched>& region : arrived) {
+            if (!job_ || region->serial != job_->serial)
+                continue;
+            ++taken;
+            span_.Add(region->span);
+        }
+        if (taken == 0)
+            return;
+        done_ += taken;
+        emit progress(done_, total_);
+        if (done_ < total_)
+            return;
+        measuring_ = false;
+        if (stopped_) {
+            // Stopped while the values were measured: nothing is drawn.
+            done_ = total_ = 0;
+            emit finished();
+            return;
+        }
+        dispatch(false);
+        return;
     }
     std::vector<FoundBlock> matches;
     std::vector<RegionCoords> searched;
@@ -213,13 +264,11 @@ void FindSearch::take()
             result.stamp = region->stamp;
             result.count = region->count;
             result.legend = region->legend;
-            result.unmatched = region->unmatched;
             result.tile = std::move(region->tile);
             matches.insert(matches.end(), std::make_move_iterator(region->matches.begin()),
                 std::make_move_iterator(region->matches.end()));
         }
         count_ += result.count;
-        unmatched_ += result.unmatched;
         legend_.Add(result.legend);
         results_.insert(key, std::move(result));
         ++searched_;
@@ -272,14 +321,16 @@ void FindSearch::clear()
         job_->stop = true;
     job_.reset();
     pool_.clear();
-    query_.reset();
+    style_.reset();
+    regions_.clear();
+    measuring_ = false;
+    span_ = ValueSpan{};
     results_.clear();
     previous_.clear();
     previousHeld_.clear();
     held_.clear();
-    legend_ = Legend{};
+    legend_ = StyleLegend{};
     count_ = 0;
-    unmatched_ = 0;
     done_ = 0;
     searched_ = 0;
     total_ = 0;

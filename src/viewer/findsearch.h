@@ -1,13 +1,15 @@
 #pragma once
-// The Find dock's search: a query run on every region file of the open world, each file read once on
-// a worker, every one of its 65,536 blocks evaluated (a file that cannot be read or ends early has its
-// missing blocks evaluated as missing). Each region comes back queued with its count of matches, its
-// matches nearest a given point first, and its tile with every block that does not match drawn "not
-// matched". The first HeldLimit matches nearest that point are held; the count is always whole.
+// The map in a picture style: the Find dock's query (`where`) and View > Colour By's value (`colour`)
+// run on every region file of the open world on workers, every one of its 65,536 blocks evaluated (a
+// file that cannot be read or ends early has its missing blocks evaluated as missing). With a value, a
+// first pass takes its span over the world, for the ramp. Each region comes back queued with its tile
+// drawn in the style, its legend, and with a query its count of matches and its matches nearest a
+// given point first. The first HeldLimit matches nearest that point are held; the count is always whole.
 
 #include "blockmap/palette.h"
 #include "coords/regionname.h"
 #include "query/language.h"
+#include "query/style.h"
 #include "viewer/worldmodel.h"
 #include "world/folder.h"
 #include "world/geometry.h"
@@ -51,20 +53,29 @@ public:
     explicit FindSearch(QObject* parent = nullptr);
     ~FindSearch() override;
 
-    // Searches `regions` for `query`, those nearest `centre` (block units of the view's plane) first;
-    // a search under way is dropped.
-    void start(Query query, std::vector<RegionEntry> regions, QPointF centre);
-    // Searches again, with the same query and centre, the regions of `regions` whose files changed since
-    // they were searched, takes in new ones and drops those no longer there. When the list held only part
-    // of the matches, every region is searched again (a region that lost matches may let others in).
+    // Draws `regions` in `style` (not plain; its ramp is taken over the world), those nearest `centre`
+    // (block units of the view's plane) first, listing the matches of its query; a search under way is
+    // dropped.
+    void start(PictureStyle style, std::vector<RegionEntry> regions, QPointF centre);
+    // Searches again, in the same style and with the same centre, the regions of `regions` whose files
+    // changed since they were searched, takes in new ones and drops those no longer there. Every region
+    // is searched again when the list held only part of the matches (a region that lost matches may let
+    // others in) or the style colours by a value (a changed region may change the ramp).
     void refresh(std::vector<RegionEntry> regions);
     // Stops: the regions being read finish, no other starts; what was found stays.
     void cancel();
     // Stops and forgets the search.
     void clear();
 
-    const std::optional<Query>& query() const { return query_; }
-    bool running() const { return done_ < total_; }
+    // Whether there is a style; its query, its value and ramp.
+    bool active() const { return style_.has_value(); }
+    const PictureStyle* style() const { return style_ ? &*style_ : nullptr; }
+    const std::optional<Query>& query() const { return style_ ? style_->where : none_; }
+    bool running() const { return measuring_ || done_ < total_; }
+    // The first pass, over the values, is running.
+    bool measuring() const { return measuring_; }
+    // The ramp of the value over the world, once the first pass is done.
+    ValueRamp ramp() const { return span_.Ramp(); }
     bool stopped() const { return stopped_; }
     int regionsDone() const { return done_; }
     int regionsSearched() const { return searched_; }
@@ -74,9 +85,9 @@ public:
     const std::vector<FoundBlock>& held() const { return held_; }
     // The region's tile as the search draws it, null before it is searched.
     CompactTile tileOf(RegionCoords region) const;
-    // Matching blocks by class and the blocks that do not match, over the regions searched.
-    const Legend& matchedLegend() const { return legend_; }
-    std::uint64_t unmatched() const { return unmatched_; }
+    // The blocks of the regions searched as they are coloured.
+    const StyleLegend& legend() const { return legend_; }
+    std::uint64_t unmatched() const { return legend_.unmatched; }
 
 signals:
     void regionSearched(RegionCoords region); // its tile and matches are in
@@ -86,10 +97,14 @@ signals:
 private:
     // What one search's workers share.
     struct Job {
-        Job(quint64 number, Query what, QPointF at) : serial(number), query(std::move(what)), centre(at) { }
+        Job(quint64 number, PictureStyle how, QPointF at, bool span)
+            : serial(number), style(std::move(how)), centre(at), measure(span)
+        {
+        }
         quint64 serial = 0;
-        Query query;
+        PictureStyle style;
         QPointF centre;
+        bool measure = false; // the first pass: the span of the value
         std::atomic<bool> stop = false;
     };
 
@@ -101,35 +116,39 @@ private:
         bool unchanged = false; // its file has the stamp it was searched at: the earlier result stands
         std::optional<FileStamp> stamp;
         std::uint64_t count = 0;
-        Legend legend;
-        std::uint64_t unmatched = 0;
+        StyleLegend legend;
         std::vector<FoundBlock> matches; // nearest first
         CompactTile tile;
+        ValueSpan span; // the first pass
     };
     struct RegionResult {
         std::optional<FileStamp> stamp;
         std::uint64_t count = 0;
-        Legend legend; // the matching blocks by class
-        std::uint64_t unmatched = 0;
+        StyleLegend legend;
         CompactTile tile;
     };
 
     void run(std::vector<RegionEntry> regions, bool reuse);
+    // Hands the regions to the workers for the current pass.
+    void dispatch(bool reuse);
     void take();
     void takeMatches(std::vector<FoundBlock> matches);
 
     QThreadPool pool_;
     std::shared_ptr<Job> job_;
     quint64 serial_ = 0; // of the newest job: regions of older ones are dropped
-    std::optional<Query> query_;
+    std::optional<PictureStyle> style_;
+    std::optional<Query> none_;
     QPointF centre_;
+    bool measuring_ = false;
+    ValueSpan span_;
+    std::vector<RegionEntry> regions_; // of the search, nearest the centre first
     int done_ = 0;
     int searched_ = 0;
     int total_ = 0;
     bool stopped_ = false;
     std::uint64_t count_ = 0;
-    std::uint64_t unmatched_ = 0;
-    Legend legend_;
+    StyleLegend legend_;
     std::vector<FoundBlock> held_;
     QHash<quint64, RegionResult> results_;
     QHash<quint64, RegionResult> previous_;                // of the search a refresh redoes

@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+class QAction;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,11 @@ public:
     void runFind();
     // Stops and forgets the search: the map shows every block alike again.
     void clearFind();
+    // Colours the map by `value` (a field of the query language) as `zelm-cli world --colour` does, the
+    // ramp over the world's values, the Legend dock showing its range and steps; an empty text for the
+    // plain colours again. False, and nothing changed, when the text is not one field.
+    bool setColourBy(const QString& value);
+    const std::optional<BlockValue>& colourBy() const { return colourBy_; }
     // Goes to the next or the previous match of the list (F3, Shift+F3).
     void findNext();
     void findPrevious();
@@ -109,6 +115,9 @@ private:
     void updatePaused();
     void showSearchProgress();
     void goToMatch(const FoundBlock& found);
+    // Draws the map in the style of the Find query and the Colour By value, or plain without either.
+    void restyle(std::optional<Query> where);
+    void colourByDialog();
 
     struct ExportJob;
 
@@ -133,6 +142,8 @@ private:
     QLabel* findProgress_;
     QPushButton* findCancel_;
     QString searchFolder_; // the folder the search ran on
+    std::optional<BlockValue> colourBy_;
+    QAction* plainColours_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QTimer legendTimer_;
     QElapsedTimer progressShown_;

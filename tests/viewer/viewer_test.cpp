@@ -20,12 +20,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1067,6 +1071,114 @@ private slots:
         QVERIFY(!window_->findSearch().query());
         QVERIFY(!view()->styled());
         QCOMPARE(window_->findPanel()->model()->rowCount(), 0);
+    }
+
+    // View > Colour By colours every block by where its value lies between the world's smallest and
+    // largest, as `world --colour` does; the legend gives the range, the steps used and the blocks
+    // without the value; the plain colours come back. With a Find query the others stay "not matched".
+    void colourByAValue()
+    {
+        openWorld();
+        view()->fit();
+        const QRgb plainLongest = colourAt(pointOf({{-1, 1}, 128, 128}));
+        QVERIFY(!window_->setColourBy("lenght"));
+        QVERIFY(!window_->colourBy());
+        QSignalSpy finished(window_.get(), &MapWindow::searchFinished);
+        QVERIFY(window_->setColourBy(" length "));
+        QVERIFY(finished.wait(20000));
+        const QList<QRgb>& palette = WorldModel::colourTable();
+        // Lengths run from 6 ("0000" in -1_0) to 640 ("FFFF" in -1_1); missing blocks have none.
+        QCOMPARE(colourAt(pointOf({{-1, 0}, 128, 128})), palette[RampColour(0)]);
+        QCOMPARE(colourAt(pointOf({{-1, 1}, 128, 128})), palette[RampColour(RampSteps - 1)]);
+        QCOMPARE(colourAt(pointOf({{0, -1}, 128, 128})), palette[NoValueColour]);
+        QTreeWidget* legend = window_->legend();
+        QCOMPARE(legend->topLevelItem(0)->text(0), QString("range 6..640"));
+        QTreeWidgetItem* last = legend->topLevelItem(legend->topLevelItemCount() - 1);
+        QCOMPARE(last->text(0), QString("no value"));
+        QCOMPARE(last->text(1).toULongLong(), 131062ULL);
+        qulonglong stepped = 0;
+        for (int i = 1; i + 1 < legend->topLevelItemCount(); ++i)
+            stepped += legend->topLevelItem(i)->text(1).toULongLong();
+        QCOMPARE(stepped, 5ULL * 65536 - 131062);
+        QCOMPARE(legend->topLevelItem(1)->text(0), QString("6..10.953125"));
+
+        // With a Find query: the others "not matched", counted last.
+        find("rx = -1");
+        QCOMPARE(colourAt(pointOf({{0, -1}, 128, 128})), palette[NotMatchedColour]);
+        QCOMPARE(colourAt(pointOf({{-1, 1}, 128, 128})), palette[RampColour(RampSteps - 1)]);
+        QCOMPARE(legend->topLevelItem(0)->text(0), QString("range 6..640"));
+        last = legend->topLevelItem(legend->topLevelItemCount() - 1);
+        QCOMPARE(last->text(0), QString("unmatched"));
+        QCOMPARE(last->text(1).toULongLong(), 3ULL * 65536);
+        QCOMPARE(window_->findSearch().count(), 2ULL * 65536);
+
+        // Clearing the Find keeps the colours by value; Plain Colours brings back the classes.
+        QTest::mouseClick(window_->findPanel()->clearButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(colourAt(pointOf({{0, -1}, 128, 128})), palette[NoValueColour]);
+        QVERIFY(window_->setColourBy(QString()));
+        QVERIFY(!window_->findSearch().active());
+        QCOMPARE(colourAt(pointOf({{-1, 1}, 128, 128})), plainLongest);
+        QCOMPARE(legend->findItems("no value", Qt::MatchExactly).size(), 0);
+    }
+
+    // The Colour By dialog checks the value as it is typed, as the Find field does.
+    void colourByChecksTheValue()
+    {
+        openWorld();
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* field = dialog->findChild<QLineEdit*>("colourByField");
+            auto* message = dialog->findChild<QLabel*>("colourByMessage");
+            QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QVERIFY(!ok->isEnabled()); // empty
+            QTest::keyClicks(field, "u16le@");
+            QVERIFY(!ok->isEnabled());
+            QVERIFY(message->text().startsWith("Column "));
+            QTest::keyClicks(field, "4");
+            QVERIFY(ok->isEnabled());
+            QVERIFY(message->text().isEmpty());
+            checked = true;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QMenu* viewMenu = nullptr;
+        for (QAction* action : window_->menuBar()->actions())
+            if (action->text() == "&View")
+                viewMenu = action->menu();
+        QVERIFY(viewMenu != nullptr);
+        for (QAction* action : viewMenu->actions())
+            if (action->text() == "Colour &By…")
+                action->trigger();
+        QVERIFY(checked);
+        QVERIFY(window_->colourBy());
+        QCOMPARE(window_->colourBy()->Text(), std::string("u16le@4"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->findSearch().running(), 20000);
+    }
+
+    // Export Picture writes what the map shows: the very file `world --where --colour` writes.
+    void exportWritesTheStyleShown()
+    {
+        openWorld();
+        window_->setColourBy("length");
+        find("kind = 4000 or length = 640");
+        TempDir out;
+        const std::vector<RegionEntry> regions = FindRegionFiles(dir_.Path().string());
+        WorldDrawing drawing;
+        drawing.style.where = Query::Parse("kind = 4000 or length = 640");
+        drawing.style.colour = BlockValue::Parse("length");
+        drawing.style.ramp = WorldValueSpan(regions, drawing).Ramp();
+        WriteWorldPicture(regions, (out.Path() / "expected.png").string(), false, drawing);
+        const QString path = QString::fromStdString((out.Path() / "exported.png").string());
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
+        window_->exportPicture(path, false);
+        QVERIFY(exported.wait(10000));
+        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
+        QFile expected(QString::fromStdString((out.Path() / "expected.png").string()));
+        QFile written(path);
+        QVERIFY(expected.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+        QVERIFY(expected.readAll() == written.readAll());
     }
 
     // A block shows its class's colour at every level of detail: the whole tile close up, reduced pictures
