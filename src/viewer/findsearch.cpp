@@ -57,7 +57,8 @@ void MeasureOne(const PictureStyle& style, const RegionEntry& entry, ValueSpan& 
 // Draws one region file in the style on a worker, one pass through it, every block evaluated; the
 // matches of the style's query listed.
 template <typename Searched>
-void SearchOne(const PictureStyle& style, QPointF centre, const RegionEntry& entry, Searched& out)
+void SearchOne(const PictureStyle& style, QPointF centre, const std::atomic<double>& cutoff, const RegionEntry& entry,
+    Searched& out)
 {
     thread_local PieceReader reader; // one buffer per worker, reused from region to region
     thread_local std::array<std::uint8_t, TileSide * TileSide> pixels;
@@ -79,7 +80,9 @@ void SearchOne(const PictureStyle& style, QPointF centre, const RegionEntry& ent
             found.offset = block.record->offset;
         }
         found.distance = DistanceTo(centre, found.Place());
-        out.matches.push_back(found);
+        // Matches beyond the farthest held are counted, not listed.
+        if (found.distance <= cutoff.load(std::memory_order_relaxed))
+            out.matches.push_back(found);
     };
     try {
         reader.Open(entry.path);
@@ -195,7 +198,7 @@ void FindSearch::dispatch(bool reuse)
                        now && *now == *before) {
                 out->unchanged = true;
             } else {
-                SearchOne(job->style, job->centre, entry, *out);
+                SearchOne(job->style, job->centre, job->cutoff, entry, *out);
             }
             bool first = false;
             {
@@ -245,7 +248,6 @@ void FindSearch::take()
         dispatch(false);
         return;
     }
-    std::vector<FoundBlock> matches;
     std::vector<RegionCoords> searched;
     int taken = 0;
     for (std::unique_ptr<Searched>& region : arrived) {
@@ -259,14 +261,13 @@ void FindSearch::take()
         if (region->unchanged) {
             result = previous_.value(key);
             if (auto held = previousHeld_.find(key); held != previousHeld_.end())
-                matches.insert(matches.end(), held->begin(), held->end());
+                takeMatches(*held);
         } else {
             result.stamp = region->stamp;
             result.count = region->count;
             result.legend = region->legend;
             result.tile = std::move(region->tile);
-            matches.insert(matches.end(), std::make_move_iterator(region->matches.begin()),
-                std::make_move_iterator(region->matches.end()));
+            takeMatches(region->matches);
         }
         count_ += result.count;
         legend_.Add(result.legend);
@@ -276,8 +277,8 @@ void FindSearch::take()
     }
     if (taken == 0)
         return;
-    std::sort(matches.begin(), matches.end(), NearerFirst);
-    takeMatches(std::move(matches));
+    if (held_.size() == HeldLimit)
+        job_->cutoff.store(held_.back().distance, std::memory_order_relaxed);
     done_ += taken;
     for (const RegionCoords region : searched)
         emit regionSearched(region);
@@ -289,22 +290,24 @@ void FindSearch::take()
     }
 }
 
-void FindSearch::takeMatches(std::vector<FoundBlock> matches)
+void FindSearch::takeMatches(std::span<const FoundBlock> matches)
 {
-    // Both nearest first: merged, and cut at the limit.
     if (matches.empty())
         return;
-    std::vector<FoundBlock> merged;
-    merged.reserve(std::min(HeldLimit, held_.size() + matches.size()));
-    auto a = held_.begin();
+    // Matches that come after a full list change nothing.
+    if (held_.size() == HeldLimit && !NearerFirst(matches.front(), held_.back()))
+        return;
+    merged_.clear();
+    merged_.reserve(std::min(HeldLimit, held_.size() + matches.size()));
+    auto a = held_.cbegin();
     auto b = matches.begin();
-    while (merged.size() < HeldLimit && (a != held_.end() || b != matches.end())) {
-        if (b == matches.end() || (a != held_.end() && !NearerFirst(*b, *a)))
-            merged.push_back(*a++);
+    while (merged_.size() < HeldLimit && (a != held_.cend() || b != matches.end())) {
+        if (b == matches.end() || (a != held_.cend() && !NearerFirst(*b, *a)))
+            merged_.push_back(*a++);
         else
-            merged.push_back(*b++);
+            merged_.push_back(*b++);
     }
-    held_ = std::move(merged);
+    held_.swap(merged_);
 }
 
 void FindSearch::cancel()

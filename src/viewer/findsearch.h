@@ -21,9 +21,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zelm::viewer {
@@ -105,6 +107,8 @@ private:
         PictureStyle style;
         QPointF centre;
         bool measure = false; // the first pass: the span of the value
+        // The distance of the farthest match held once the list is full: farther ones are only counted.
+        std::atomic<double> cutoff = std::numeric_limits<double>::infinity();
         std::atomic<bool> stop = false;
     };
 
@@ -132,7 +136,8 @@ private:
     // Hands the regions to the workers for the current pass.
     void dispatch(bool reuse);
     void take();
-    void takeMatches(std::vector<FoundBlock> matches);
+    // Merges `matches` (nearest first) into the list held, cut at the limit.
+    void takeMatches(std::span<const FoundBlock> matches);
 
     QThreadPool pool_;
     std::shared_ptr<Job> job_;
@@ -150,6 +155,7 @@ private:
     std::uint64_t count_ = 0;
     StyleLegend legend_;
     std::vector<FoundBlock> held_;
+    std::vector<FoundBlock> merged_; // where the next list is merged, kept to be reused
     QHash<quint64, RegionResult> results_;
     QHash<quint64, RegionResult> previous_;                // of the search a refresh redoes
     QHash<quint64, std::vector<FoundBlock>> previousHeld_; // its held matches by region

@@ -286,6 +286,8 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
 
 MapWindow::~MapWindow()
 {
+    // The Find dock reads the search, which goes before the window's children do.
+    delete findDock_;
     // An export the window closes on stops at once and leaves no file.
     if (export_) {
         export_->stop = true;
