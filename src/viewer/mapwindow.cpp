@@ -128,7 +128,7 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     findDock_ = new QDockWidget(tr("Find"), this);
     findDock_->setObjectName("findDock");
     findDock_->setWidget(find_);
-    addDockWidget(Qt::LeftDockWidgetArea, findDock_);
+    addDockWidget(Qt::RightDockWidgetArea, findDock_);
     connect(find_, &FindPanel::runRequested, this, &MapWindow::runFind);
     connect(find_, &FindPanel::clearRequested, this, &MapWindow::clearFind);
     connect(find_, &FindPanel::matchChosen, this, &MapWindow::goToMatch);
