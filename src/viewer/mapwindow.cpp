@@ -607,7 +607,9 @@ void MapWindow::showSearchProgress()
 
 void MapWindow::clearFind()
 {
-    restyle(std::nullopt);
+    // Without a Find query there is nothing to clear: the colours by value stay as they are.
+    if (search_.query())
+        restyle(std::nullopt);
     find_->showCleared();
 }
 
