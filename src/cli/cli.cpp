@@ -18,6 +18,7 @@ enum Option : unsigned {
     OptionJson = 2,
     OptionForce = 4,
     OptionScale = 8,
+    OptionStyle = 16, // --where, --colour, --range
 };
 
 struct Subcommand {
@@ -34,8 +35,8 @@ constexpr std::array Subcommands{
     Subcommand{"position", 0, 1, 0, 0, RunPosition},
     Subcommand{"region", 0, 1, 0, 0, RunRegion},
     Subcommand{"blocks", 1, 1, OptionBytes | OptionJson, 0, RunBlocks},
-    Subcommand{"map", 2, 2, OptionScale | OptionForce, 16, RunMap},
-    Subcommand{"world", 2, 2, OptionScale | OptionForce, 4, RunWorld},
+    Subcommand{"map", 2, 2, OptionScale | OptionForce | OptionStyle, 16, RunMap},
+    Subcommand{"world", 2, 2, OptionScale | OptionForce | OptionStyle, 4, RunWorld},
 };
 
 constexpr std::string_view Usage =
@@ -57,6 +58,10 @@ constexpr std::string_view Usage =
     "  world FOLDER OUT.png   draw every region file RX_RY_conv.dat of FOLDER where it lies\n"
     "      --scale N          N x N pixels a block, 1 to 4 (default 1)\n"
     "      --force            replace OUT.png if it exists\n"
+    "  map, world             draw by a query of blocks or by a value (see the README):\n"
+    "      --where QUERY      blocks that do not match QUERY in grey; the legend counts the others\n"
+    "      --colour VALUE     blocks coloured along the ramp by VALUE (a field, e.g. length, u16le@4)\n"
+    "      --range A..B       the values at the ramp's ends (default: the smallest and largest drawn)\n"
     "  --help                 print this text\n"
     "\n"
     "Numbers may be decimal or hexadecimal ($1F, 0x1F). Arguments before the options are taken as\n"
@@ -71,12 +76,56 @@ int UsageError(std::ostream& err, std::string_view problem = {})
     return ExitUsage;
 }
 
+// Whether `option` is `name` ("--where") or `name=...`; takes its value, the next argument or the text
+// after "=", into `value`. Returns false when it is neither; sets `problem` when the value is missing.
+bool OptionWithValue(std::string_view name, std::span<const std::string_view> options, std::size_t& i,
+    std::string_view& value, std::string& problem)
+{
+    const std::string_view option = options[i];
+    if (option == name) {
+        if (i + 1 == options.size())
+            problem = std::string(name) + " needs a value";
+        else
+            value = options[++i];
+        return true;
+    }
+    if (option.size() > name.size() && option.starts_with(name) && option[name.size()] == '=') {
+        value = option.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
 // Reads the options after the positional arguments into `call`; returns the problem, or "" when fine.
 std::string ReadOptions(const Subcommand& command, std::span<const std::string_view> options, Invocation& call)
 {
     for (std::size_t i = 0; i < options.size(); ++i) {
         const std::string_view option = options[i];
-        if (option == "--bytes" && (command.options & OptionBytes) != 0) {
+        std::string_view given;
+        std::string problem;
+        if ((command.options & OptionStyle) != 0 && OptionWithValue("--where", options, i, given, problem)) {
+            if (!problem.empty())
+                return problem;
+            try {
+                call.style.where = Query::Parse(given);
+            } catch (const QueryError& error) {
+                return error.what();
+            }
+        } else if ((command.options & OptionStyle) != 0 && OptionWithValue("--colour", options, i, given, problem)) {
+            if (!problem.empty())
+                return problem;
+            try {
+                call.style.colour = BlockValue::Parse(given);
+            } catch (const QueryError& error) {
+                return error.what();
+            }
+        } else if ((command.options & OptionStyle) != 0 && OptionWithValue("--range", options, i, given, problem)) {
+            if (!problem.empty())
+                return problem;
+            if (problem = ReadRange(given, call.style.ramp); !problem.empty())
+                return problem;
+            call.rangeGiven = true;
+        } else if (option == "--bytes" && (command.options & OptionBytes) != 0) {
             call.bytes = true;
         } else if (option == "--json" && (command.options & OptionJson) != 0) {
             call.json = true;
@@ -103,6 +152,8 @@ std::string ReadOptions(const Subcommand& command, std::span<const std::string_v
             return std::string(command.name) + " does not take '" + std::string(option) + "'";
         }
     }
+    if (call.rangeGiven && !call.style.colour)
+        return "--range goes with --colour";
     return {};
 }
 
@@ -122,7 +173,7 @@ int Dispatch(std::span<const std::string_view> args, CliStreams streams)
         const std::size_t positional = std::min(rest.size(), command.maxPositional);
         if (positional < command.minPositional)
             return UsageError(streams.err);
-        Invocation call{rest.first(positional), false, false, false, 0, streams};
+        Invocation call{rest.first(positional), false, false, false, 0, streams, {}, false};
         if (const std::string problem = ReadOptions(command, rest.subspan(positional), call); !problem.empty())
             return UsageError(streams.err, problem);
         return command.run(call);

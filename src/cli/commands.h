@@ -3,6 +3,7 @@
 // on the error stream and returns the exit code.
 
 #include "cli/cli.h"
+#include "query/style.h"
 
 #include <cstdint>
 #include <span>
@@ -18,6 +19,8 @@ struct Invocation {
     bool force = false;     // --force
     std::int32_t scale = 0; // --scale N; 0 when not given
     CliStreams io;
+    PictureStyle style;      // --where QUERY, --colour VALUE, --range A..B
+    bool rangeGiven = false; // --range: style.ramp is it; else the span of the picture's values
 };
 
 // The one way a failure reaches the user: its message with the "." rule, on the error stream.
@@ -27,6 +30,10 @@ int RunQuery(const Invocation& call);
 int RunPosition(const Invocation& call); // one text, or one per line of stdin without one
 int RunRegion(const Invocation& call);   // the same
 int RunBlocks(const Invocation& call);
+// "" when `text` is a range "A..B" of two numbers as queries write them, with A <= B, put into `ramp`;
+// else the problem, as a usage error tells it.
+std::string ReadRange(std::string_view text, ValueRamp& ramp);
+
 int RunMap(const Invocation& call);
 int RunWorld(const Invocation& call);
 
