@@ -831,6 +831,37 @@ private slots:
         QCOMPARE(colourAt(longest), longestBefore);
     }
 
+    // Closing the window stops a search under way, and a window closed as soon as a full list of matches
+    // is in goes without waiting or failing.
+    void closingDuringAndAfterASearch()
+    {
+        TempDir world;
+        const RegionFileBuilder region = RegionFileBuilder().Records(65536, 0x40, 0x00);
+        for (int rx = 0; rx < 4; ++rx)
+            for (int ry = 0; ry < 4; ++ry)
+                region.WriteTo(world.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+        const QString folder = QString::fromStdString(world.Path().string());
+        for (const bool finished : {false, true}) {
+            window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
+            window_->show();
+            window_->openPath(folder);
+            QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
+            window_->findPanel()->queryField()->setText("kind = 4000");
+            QSignalSpy done(window_.get(), &MapWindow::searchFinished);
+            window_->runFind();
+            if (finished) {
+                // Closed as soon as the list is in, before the list has laid out its rows.
+                QVERIFY(done.wait(20000));
+                QCOMPARE(window_->findSearch().count(), 16ULL * 65536);
+                QCOMPARE(window_->findPanel()->model()->rowCount(), qsizetype(FindSearch::HeldLimit));
+            }
+            QElapsedTimer timer;
+            timer.start();
+            window_.reset();
+            QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        }
+    }
+
     // A query run from the Find field: the count whole, the list holding at most its limit, nearest the
     // view's centre first, and the legend counting the matching blocks by class and the others.
     void findCountsAndListsTheMatches_data()
