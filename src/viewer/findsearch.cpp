@@ -240,8 +240,9 @@ void FindSearch::take()
             return;
         measuring_ = false;
         if (stopped_) {
-            // Stopped while the values were measured: nothing is drawn.
-            done_ = total_ = 0;
+            // Stopped while the values were measured: no region is drawn.
+            done_ = total_;
+            searched_ = 0;
             emit finished();
             return;
         }

@@ -1073,6 +1073,17 @@ private slots:
             window_->findProgress()->text().startsWith("Search stopped"), qPrintable(window_->findProgress()->text()));
         QVERIFY(window_->findPanel()->countLabel()->text().contains("stopped"));
         QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 20000);
+
+        // Colour By stopped while it measures the values: no region is drawn by a ramp of part of them.
+        window_->clearFind();
+        QVERIFY(window_->setColourBy("length"));
+        QVERIFY(window_->findSearch().measuring());
+        QTest::mouseClick(window_->findCancel(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(window_->findSearch().stopped());
+        QCOMPARE(window_->findSearch().regionsSearched(), 0);
+        QCOMPARE(window_->findProgress()->text(), QString("Search stopped: 0 of 24 regions searched"));
+        QVERIFY(!view()->styled());
     }
 
     // F5 after a search searches again what changed: a region that gained matches counts them, one that

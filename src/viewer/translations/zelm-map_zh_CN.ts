@@ -467,23 +467,23 @@
         </translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="671"/>
+        <location filename="../mapwindow.cpp" line="673"/>
         <source>range %1..%2</source>
         <translation>范围 %1..%2</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="677"/>
+        <location filename="../mapwindow.cpp" line="679"/>
         <source>no value</source>
         <translation>无值</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="679"/>
-        <location filename="../mapwindow.cpp" line="698"/>
+        <location filename="../mapwindow.cpp" line="681"/>
+        <location filename="../mapwindow.cpp" line="700"/>
         <source>unmatched</source>
         <translation>不匹配</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="709"/>
+        <location filename="../mapwindow.cpp" line="711"/>
         <source>region %1   block %2 (column %3, row %4)   </source>
         <translation>区域 %1   区块 %2（列 %3，行 %4）   </translation>
     </message>
