@@ -20,9 +20,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// CPU time of the calling thread in ms: what the interface thread itself spent, apart from waiting for a core.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double Median(std::vector<double> values)
 {
@@ -76,11 +85,19 @@ int main(int argc, char** argv)
 
     // The probe: the gaps between its ticks beyond its interval are the event loop's stalls.
     double longestStall = 0;
+    double stallCpu = 0; // the interface thread's own CPU time in the longest stall
+    double cpuAtTick = 0;
     QElapsedTimer sinceTick;
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, double(sinceTick.nsecsElapsed()) / 1e6 - 5);
+        const double stall = double(sinceTick.nsecsElapsed()) / 1e6 - 5;
+        const double cpu = ThreadCpuMs();
+        if (stall > longestStall) {
+            longestStall = stall;
+            stallCpu = cpu - cpuAtTick;
+        }
+        cpuAtTick = cpu;
         sinceTick.restart();
     });
     std::uint64_t matches = 0;
@@ -98,6 +115,7 @@ int main(int argc, char** argv)
             loop.quit();
         });
         sinceTick.start();
+        cpuAtTick = ThreadCpuMs();
         probe.start();
         timer.start();
         window.runFind();
@@ -111,6 +129,7 @@ int main(int argc, char** argv)
     runCli(); // warm the page cache and both programs
     runViewer();
     longestStall = 0;
+    stallCpu = 0;
     std::vector<double> ratios;
     std::vector<double> viewerMs;
     std::vector<double> cliMs;
@@ -125,7 +144,9 @@ int main(int argc, char** argv)
     std::printf("%zu regions, query \"%s\", %llu matches\n", window.model().regions().size(), qPrintable(query),
         static_cast<unsigned long long>(matches));
     std::printf("figure: median ratio viewer Find / zelm-cli find = %.2f (goal <= 1.2)\n", Median(ratios));
-    std::printf("figure: event loop stalls during the searches: longest %.1f ms (goal <= 50)\n", longestStall);
+    std::printf("figure: event loop stalls during the searches: longest %.1f ms (goal <= 50), of which the interface "
+                "thread's own CPU time %.1f ms\n",
+        longestStall, stallCpu);
     std::printf("figures: find_ratio=%.3f stall_ms=%.1f viewer_ms=%.1f cli_ms=%.1f\n", Median(ratios), longestStall,
         Median(viewerMs), Median(cliMs));
     return 0;

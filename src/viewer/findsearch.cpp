@@ -56,17 +56,23 @@ void MeasureOne(const PictureStyle& style, const RegionEntry& entry, ValueSpan& 
 
 // Draws one region file in the style on a worker, one pass through it, every block evaluated; the
 // matches of the style's query listed.
-template <typename Searched>
-void SearchOne(const PictureStyle& style, QPointF centre, const std::atomic<double>& cutoff, const RegionEntry& entry,
-    Searched& out)
+template <typename Job, typename Searched> void SearchOne(const Job& job, const RegionEntry& entry, Searched& out)
 {
+    const PictureStyle& style = job.style;
     thread_local PieceReader reader; // one buffer per worker, reused from region to region
     thread_local std::array<std::uint8_t, TileSide * TileSide> pixels;
     std::int32_t next = 0; // the blocks are visited in index order
     const auto visit = [&](const BlockSubject& block) {
         next = block.index + 1;
-        pixels[TilePixelOf(block.index)] = StyleBlock(style, block, out.legend);
-        if (!style.where || !style.where->Matches(block))
+        // As StyleBlock(style, ...) colours and counts it, with the query evaluated once.
+        const bool match = !style.where || style.where->Matches(block);
+        if (!match) {
+            ++out.legend.unmatched;
+            pixels[TilePixelOf(block.index)] = NotMatchedColour;
+            return;
+        }
+        pixels[TilePixelOf(block.index)] = StyleBlock(job.matched, block, out.legend);
+        if (!style.where)
             return;
         ++out.count;
         FoundBlock found;
@@ -79,9 +85,9 @@ void SearchOne(const PictureStyle& style, QPointF centre, const std::atomic<doub
             found.length = block.record->length;
             found.offset = block.record->offset;
         }
-        found.distance = DistanceTo(centre, found.Place());
+        found.distance = DistanceTo(job.centre, found.Place());
         // Matches beyond the farthest held are counted, not listed.
-        if (found.distance <= cutoff.load(std::memory_order_relaxed))
+        if (found.distance <= job.cutoff.load(std::memory_order_relaxed))
             out.matches.push_back(found);
     };
     try {
@@ -198,7 +204,7 @@ void FindSearch::dispatch(bool reuse)
                        now && *now == *before) {
                 out->unchanged = true;
             } else {
-                SearchOne(job->style, job->centre, job->cutoff, entry, *out);
+                SearchOne(*job, entry, *out);
             }
             bool first = false;
             {

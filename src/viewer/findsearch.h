@@ -100,11 +100,13 @@ private:
     // What one search's workers share.
     struct Job {
         Job(quint64 number, PictureStyle how, QPointF at, bool span)
-            : serial(number), style(std::move(how)), centre(at), measure(span)
+            : serial(number), style(std::move(how)), matched(style), centre(at), measure(span)
         {
+            matched.where.reset();
         }
         quint64 serial = 0;
         PictureStyle style;
+        PictureStyle matched; // the style of the blocks that match: the query is evaluated once a block
         QPointF centre;
         bool measure = false; // the first pass: the span of the value
         // The distance of the farthest match held once the list is full: farther ones are only counted.
