@@ -13,10 +13,10 @@ namespace zelm {
 
 // The palette PNG of `regions` (non-empty, sorted as FindRegionFiles sorts them) at `path`, drawn as
 // DrawStyledWorld draws it with `drawing`'s scale, threads, style, warnings and progress (its row
-// callback is not used). Written through a temporary file renamed into place; an existing file is replaced only when
-// `replace`. Throws Failure when the picture would be too large, its name is a region file's
-// (RefusePictureOverRegionFile), it cannot be written, or it exists (FileExists).
-// Returns the legend over all regions. `beforeCommit`, when given, gets the legend once the picture is
+// callback is not used). Written through a temporary file renamed into place; an existing file is
+// replaced only when `replace`. Throws Failure when the picture would be too large, its name is a
+// region file's (RefusePictureOverRegionFile), it cannot be written, or it exists (FileExists).
+// Returns the legend of the style over all regions. `beforeCommit`, when given, gets the legend once the picture is
 // written and before it takes its name: a failure thrown there leaves no picture behind. A drawing
 // stopped by its stop flag, up to the moment the picture would take its name, throws DrawingStopped
 // and leaves no file either.
