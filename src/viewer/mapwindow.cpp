@@ -2,9 +2,11 @@
 
 #include "base/failure.h"
 #include "byteview/byteview.h"
+#include "fieldtext/fieldtext.h"
 #include "regionfile/regionfile.h"
 #include "tilecache/store.h"
 #include "viewer/blockdock.h"
+#include "viewer/finddock.h"
 #include "viewer/worldview.h"
 #include "world/folder.h"
 #include "world/worldpicture.h"
@@ -13,6 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -69,7 +74,8 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     : QMainWindow(parent), records_(model_), view_(new WorldView(model_)), block_(new BlockPanel(records_)),
       legend_(new QTreeWidget), goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel),
       hover_(new QLabel), progress_(new QLabel), cancel_(new QPushButton(tr("Cancel"))), exportProgress_(new QLabel),
-      exportCancel_(new QPushButton(tr("Cancel Export")))
+      exportCancel_(new QPushButton(tr("Cancel Export"))), find_(new FindPanel(search_)), findProgress_(new QLabel),
+      findCancel_(new QPushButton(tr("Cancel Search")))
 {
     setObjectName("mapWindow");
     setWindowTitle(tr("Zelm Map"));
@@ -119,8 +125,17 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     legend_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     legendDock->setWidget(legend_);
     addDockWidget(Qt::RightDockWidgetArea, legendDock);
+    findDock_ = new QDockWidget(tr("Find"), this);
+    findDock_->setObjectName("findDock");
+    findDock_->setWidget(find_);
+    addDockWidget(Qt::RightDockWidgetArea, findDock_);
+    connect(find_, &FindPanel::runRequested, this, &MapWindow::runFind);
+    connect(find_, &FindPanel::clearRequested, this, &MapWindow::clearFind);
+    connect(find_, &FindPanel::matchChosen, this, &MapWindow::goToMatch);
     connect(legend_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         // A click highlights the class's colour; a second click on it shows all alike again.
+        if (!item->data(0, ClassRole).isValid())
+            return;
         const auto colour = static_cast<std::uint8_t>(item->data(0, ClassRole).toInt());
         const bool again = legend_->property("highlighted").toInt() == colour + 1;
         legend_->setProperty("highlighted", again ? 0 : colour + 1);
@@ -135,6 +150,32 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     statusBar()->addPermanentWidget(cancel_);
     statusBar()->addPermanentWidget(exportProgress_);
     statusBar()->addPermanentWidget(exportCancel_);
+    statusBar()->addPermanentWidget(findProgress_);
+    statusBar()->addPermanentWidget(findCancel_);
+    findProgress_->setObjectName("findProgress");
+    findCancel_->setObjectName("findCancel");
+    findProgress_->hide();
+    findCancel_->hide();
+    connect(findCancel_, &QPushButton::clicked, this, [this] {
+        search_.cancel();
+        findCancel_->hide();
+        findProgress_->setText(tr("Stopping the search…"));
+    });
+    connect(&search_, &FindSearch::regionSearched, this,
+        [this](RegionCoords region) { view_->setStyledTile(region, search_.tileOf(region)); });
+    connect(&search_, &FindSearch::progress, this, [this] {
+        showSearchProgress();
+        find_->searchChanged();
+        if (!legendTimer_.isActive())
+            legendTimer_.start();
+    });
+    connect(&search_, &FindSearch::finished, this, [this] {
+        showSearchProgress();
+        find_->searchChanged();
+        updateLegend();
+        updatePaused();
+        emit searchFinished();
+    });
     progress_->hide();
     cancel_->hide();
     exportProgress_->setObjectName("exportProgress");
@@ -163,6 +204,22 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
         }
         const QString name = QFileInfo(model_.folder()).fileName();
         setWindowTitle(tr("%1 — Zelm Map").arg(name.isEmpty() ? model_.folder() : name));
+        // A reload (F5) searches again the regions whose files changed; another world ends the search.
+        if (search_.active()) {
+            if (model_.folder() == searchFolder_) {
+                std::vector<RegionEntry> regions;
+                for (const Region& region : model_.regions())
+                    regions.push_back(region.entry);
+                view_->clearStyled();
+                search_.refresh(std::move(regions));
+                updatePaused();
+                find_->searchChanged();
+            } else {
+                // Colour By stays, over the new world.
+                restyle(std::nullopt);
+                find_->showCleared();
+            }
+        }
         updateLegend();
     });
     connect(&model_, &WorldModel::openFailed, this, [this](const QString& message) {
@@ -229,6 +286,8 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
 
 MapWindow::~MapWindow()
 {
+    // The Find dock reads the search, which goes before the window's children do.
+    delete findDock_;
     // An export the window closes on stops at once and leaves no file.
     if (export_) {
         export_->stop = true;
@@ -258,6 +317,13 @@ void MapWindow::buildMenus()
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* findAction = edit->addAction(tr("&Find…"), this, [this] {
+        findDock_->show();
+        findDock_->raise();
+        find_->focusQuery();
+    });
+    findAction->setShortcut(QKeySequence::Find);
+    edit->addSeparator();
     QAction* copy = edit->addAction(tr("&Copy Block"), this, [this] { copyAs(CopyDump); });
     copy->setShortcut(QKeySequence::Copy);
     QMenu* copyAsMenu = edit->addMenu(tr("Copy &As"));
@@ -273,12 +339,20 @@ void MapWindow::buildMenus()
     QAction* fit = viewMenu->addAction(tr("&Fit"), this, [this] { view_->fit(); });
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     viewMenu->addSeparator();
+    viewMenu->addAction(tr("Colour &By…"), this, &MapWindow::colourByDialog);
+    plainColours_ = viewMenu->addAction(tr("&Plain Colours"), this, [this] { setColourBy(QString()); });
+    plainColours_->setEnabled(false);
+    viewMenu->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>())
         viewMenu->addAction(dock->toggleViewAction());
 
     QMenu* go = menuBar()->addMenu(tr("&Go"));
     QAction* goTo = go->addAction(tr("&Go To…"), this, &MapWindow::showGoTo);
     goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* next = go->addAction(tr("Find &Next"), this, &MapWindow::findNext);
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction* previous = go->addAction(tr("Find &Previous"), this, &MapWindow::findPrevious);
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 }
 
 void MapWindow::openPath(const QString& path)
@@ -350,15 +424,25 @@ void MapWindow::exportPicture(const QString& path, bool replace)
     exportProgress_->setText(tr("Exporting %1: %2 of %3 regions").arg(QFileInfo(path).fileName()).arg(0).arg(total));
     exportProgress_->show();
     exportCancel_->show();
+    // What the map shows: the Find query's matches, coloured by the Colour By value on the map's ramp
+    // (taken over the world again when the map's is not finished).
+    PictureStyle style;
+    style.where = search_.query();
+    style.colour = colourBy_;
+    const bool rampKnown = style.colour && !search_.running() && !search_.stopped();
+    if (rampKnown)
+        style.ramp = search_.ramp();
     // The export takes the viewer's workers: loading waits until it is done.
-    model_.setPaused(true);
     export_ = std::make_unique<ExportJob>();
+    updatePaused();
     ExportJob* job = export_.get();
     // Its own thread, which the window stops and waits for: the application never waits for it.
-    job->thread = std::thread([this, job, regions = std::move(regions), path, replace] {
+    job->thread = std::thread([this, job, regions = std::move(regions), path, replace, style = std::move(style),
+                                  rampKnown] {
         WorldDrawing drawing;
         drawing.threads = std::size_t(WorldModel::workerBudget());
         drawing.stop = &job->stop;
+        drawing.style = style;
         drawing.progress = [this, path](std::size_t done, std::size_t all) {
             QMetaObject::invokeMethod(
                 this,
@@ -371,6 +455,8 @@ void MapWindow::exportPicture(const QString& path, bool replace)
         };
         QString outcome;
         try {
+            if (drawing.style.colour && !rampKnown)
+                drawing.style.ramp = WorldValueSpan(regions, drawing).Ramp();
             WriteWorldPicture(regions, path.toUtf8().toStdString(), replace, std::move(drawing));
             outcome = MapWindow::tr("Exported %1").arg(path);
         } catch (const DrawingStopped&) {
@@ -395,9 +481,153 @@ void MapWindow::finishExport(const QString& outcome)
     export_.reset();
     exportProgress_->hide();
     exportCancel_->hide();
-    model_.setPaused(false);
+    updatePaused();
     statusBar()->showMessage(outcome, 10000);
     emit exported(outcome);
+}
+
+void MapWindow::updatePaused()
+{
+    model_.setPaused(export_ != nullptr || search_.running());
+}
+
+void MapWindow::runFind()
+{
+    std::optional<Query> query = find_->parsedQuery();
+    if (!query)
+        return;
+    if (model_.regions().empty()) {
+        statusBar()->showMessage(tr("There is no world to search"), 8000);
+        return;
+    }
+    find_->remember(find_->queryField()->text());
+    std::vector<RegionEntry> regions;
+    for (const Region& region : model_.regions())
+        regions.push_back(region.entry);
+    restyle(std::move(query));
+}
+
+void MapWindow::restyle(std::optional<Query> where)
+{
+    PictureStyle style;
+    style.where = std::move(where);
+    style.colour = colourBy_;
+    view_->clearStyled();
+    if (style.Plain()) {
+        search_.clear();
+    } else {
+        std::vector<RegionEntry> regions;
+        for (const Region& region : model_.regions())
+            regions.push_back(region.entry);
+        searchFolder_ = model_.folder();
+        search_.start(std::move(style), std::move(regions), view_->centre());
+    }
+    plainColours_->setEnabled(colourBy_.has_value());
+    updatePaused();
+    showSearchProgress();
+    find_->searchChanged();
+    updateLegend();
+}
+
+bool MapWindow::setColourBy(const QString& value)
+{
+    std::optional<BlockValue> colour;
+    if (!value.trimmed().isEmpty()) {
+        try {
+            colour = BlockValue::Parse(value.toUtf8().toStdString());
+        } catch (const QueryError&) {
+            return false;
+        }
+    }
+    colourBy_ = std::move(colour);
+    restyle(search_.query());
+    return true;
+}
+
+void MapWindow::colourByDialog()
+{
+    // The value is checked as it is typed, as the Find field is; OK only for one that parses.
+    QDialog dialog(this);
+    dialog.setObjectName("colourByDialog");
+    dialog.setWindowTitle(tr("Colour By"));
+    auto* field = new QLineEdit(colourBy_ ? QString::fromStdString(colourBy_->Text()) : QString());
+    field->setObjectName("colourByField");
+    field->setPlaceholderText(tr("a value, e.g. length or u16le@4"));
+    auto* message = new QLabel;
+    message->setObjectName("colourByMessage");
+    message->setStyleSheet("color: #C0392B");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(tr("Colour the blocks by their value of:")));
+    layout->addWidget(field);
+    layout->addWidget(message);
+    layout->addWidget(buttons);
+    const auto check = [field, message, buttons] {
+        QString text;
+        try {
+            (void)BlockValue::Parse(field->text().toUtf8().toStdString());
+        } catch (const QueryError& error) {
+            text =
+                FindPanel::tr("Column %1: %2").arg(qulonglong(error.Column())).arg(QString::fromUtf8(error.Reason()));
+        }
+        message->setText(text);
+        field->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("border: 2px solid #C0392B;"));
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(text.isEmpty());
+    };
+    connect(field, &QLineEdit::textChanged, &dialog, check);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    check();
+    if (dialog.exec() == QDialog::Accepted)
+        setColourBy(field->text());
+}
+
+void MapWindow::showSearchProgress()
+{
+    if (!search_.active()) {
+        findProgress_->hide();
+        findCancel_->hide();
+        return;
+    }
+    findProgress_->show();
+    if (search_.running()) {
+        findCancel_->setVisible(!search_.stopped());
+        if (!search_.stopped())
+            findProgress_->setText(
+                (search_.measuring() ? tr("Measuring the values: %1 of %2 regions") : tr("Searching %1 of %2 regions"))
+                    .arg(search_.regionsDone())
+                    .arg(search_.regionsTotal()));
+        return;
+    }
+    findCancel_->hide();
+    findProgress_->setText(search_.stopped()
+            ? tr("Search stopped: %1 of %2 regions searched").arg(search_.regionsSearched()).arg(search_.regionsTotal())
+            : tr("Searched %n region(s)", nullptr, search_.regionsTotal()));
+}
+
+void MapWindow::clearFind()
+{
+    // Without a Find query there is nothing to clear: the colours by value stay as they are.
+    if (search_.query())
+        restyle(std::nullopt);
+    find_->showCleared();
+}
+
+void MapWindow::findNext()
+{
+    find_->step(1);
+}
+
+void MapWindow::findPrevious()
+{
+    find_->step(-1);
+}
+
+void MapWindow::goToMatch(const FoundBlock& found)
+{
+    const BlockPlace place = found.Place();
+    view_->setView(CentreOf(place), std::max(view_->scale(), 8.0));
+    view_->select(place, false);
 }
 
 void MapWindow::updateRecent(const QString& folder)
@@ -423,7 +653,36 @@ void MapWindow::rebuildRecentMenu()
 
 void MapWindow::updateLegend()
 {
-    const Legend legend = model_.legend();
+    const PictureStyle* style = search_.style();
+    const QList<QRgb>& palette = WorldModel::colourTable();
+    const auto addLine = [this, &palette](const QString& name, std::optional<std::uint64_t> count, int colour) {
+        auto* item = new QTreeWidgetItem(legend_, {name, count ? QString::number(*count) : QString()});
+        if (colour >= 0) {
+            item->setIcon(0, Swatch(palette[colour]));
+            item->setData(0, ClassRole, colour);
+        }
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    };
+    if (style && style->colour) {
+        // Coloured by a value: the ramp's range, each step used with its interval, the blocks without it.
+        legend_->clear();
+        const StyleLegend& counts = search_.legend();
+        const ValueRamp ramp = search_.ramp();
+        const auto number = [](double value) { return QString::fromStdString(NumberText(value)); };
+        if (!search_.measuring()) {
+            addLine(tr("range %1..%2").arg(number(ramp.lo), number(ramp.hi)), std::nullopt, -1);
+            for (std::size_t step = 0; step < RampSteps; ++step)
+                if (counts.steps[step] != 0)
+                    addLine(QStringLiteral("%1..%2").arg(number(ramp.From(step)), number(ramp.To(step))),
+                        counts.steps[step], RampColour(step));
+        }
+        addLine(tr("no value"), counts.noValue, NoValueColour);
+        if (style->where)
+            addLine(tr("unmatched"), counts.unmatched, NotMatchedColour);
+        return;
+    }
+    const bool searching = style != nullptr;
+    const Legend legend = searching ? search_.legend().classes : model_.legend();
     const QList<QRgb>& colours = WorldModel::colourTable();
     legend_->clear();
     for (std::size_t c = 0; c < legend.counts.size(); ++c) {
@@ -437,6 +696,8 @@ void MapWindow::updateLegend()
         item->setData(0, ClassRole, int(colour));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     }
+    if (searching && style->where)
+        addLine(tr("unmatched"), search_.unmatched(), NotMatchedColour);
 }
 
 QString MapWindow::describe(std::int64_t x, std::int64_t y)

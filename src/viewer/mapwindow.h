@@ -2,6 +2,7 @@
 // The map viewer's main window: the world view in the middle, the "Block" and "Legend" docks, the
 // go-to field, the status bar that follows the cursor, menus, recent folders and settings.
 
+#include "viewer/findsearch.h"
 #include "viewer/recordservice.h"
 #include "viewer/worldmodel.h"
 #include "world/geometry.h"
@@ -14,6 +15,8 @@
 #include <optional>
 #include <utility>
 
+class QAction;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,6 +27,7 @@ class QTreeWidgetItem;
 namespace zelm::viewer {
 
 class BlockPanel;
+class FindPanel;
 class WorldView;
 
 class MapWindow : public QMainWindow {
@@ -55,6 +59,25 @@ public:
     // Whether an export is being written.
     bool exporting() const { return export_ != nullptr; }
     QTreeWidget* legend() const { return legend_; }
+    FindPanel* findPanel() const { return find_; }
+    const FindSearch& findSearch() const { return search_; }
+    QLabel* findProgress() const { return findProgress_; }
+    QPushButton* findCancel() const { return findCancel_; }
+
+    // Runs the Find field's query on the open world, when it parses (else its message shows): every
+    // region file read on workers (loading waits meanwhile), progress and a Cancel in the status bar;
+    // the map dims every block that does not match. `searchFinished` follows.
+    void runFind();
+    // Stops and forgets the search: the map shows every block alike again.
+    void clearFind();
+    // Colours the map by `value` (a field of the query language) as `zelm-cli world --colour` does, the
+    // ramp over the world's values, the Legend dock showing its range and steps; an empty text for the
+    // plain colours again. False, and nothing changed, when the text is not one field.
+    bool setColourBy(const QString& value);
+    const std::optional<BlockValue>& colourBy() const { return colourBy_; }
+    // Goes to the next or the previous match of the list (F3, Shift+F3).
+    void findNext();
+    void findPrevious();
 
     // The hover text for a world position: "x,y", the region, the block and its record, or "no region".
     // A record not yet read reads "reading…" until the record service answers.
@@ -69,6 +92,7 @@ public:
 
 signals:
     void exported(const QString& outcome);
+    void searchFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +111,13 @@ private:
     void copyAs(int format);
     void updateHover();
     void finishExport(const QString& outcome);
+    // Loading waits while an export is written or a search runs.
+    void updatePaused();
+    void showSearchProgress();
+    void goToMatch(const FoundBlock& found);
+    // Draws the map in the style of the Find query and the Colour By value, or plain without either.
+    void restyle(std::optional<Query> where);
+    void colourByDialog();
 
     struct ExportJob;
 
@@ -105,6 +136,14 @@ private:
     QLabel* exportProgress_;
     QPushButton* exportCancel_;
     std::unique_ptr<ExportJob> export_;
+    FindSearch search_;
+    FindPanel* find_;
+    QDockWidget* findDock_ = nullptr;
+    QLabel* findProgress_;
+    QPushButton* findCancel_;
+    QString searchFolder_; // the folder the search ran on
+    std::optional<BlockValue> colourBy_;
+    QAction* plainColours_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QTimer legendTimer_;
     QElapsedTimer progressShown_;

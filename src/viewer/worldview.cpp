@@ -39,6 +39,11 @@ const QPixmap& Checker()
     return checker;
 }
 
+quint64 Key(RegionCoords coords)
+{
+    return (quint64(quint32(coords.rx)) << 32) | quint32(coords.ry);
+}
+
 } // namespace
 
 QPointF BlockPoint(const WorldBlock& block)
@@ -201,6 +206,30 @@ void WorldView::setHighlight(std::optional<std::uint8_t> colour)
     update();
 }
 
+void WorldView::setStyledTile(RegionCoords region, const CompactTile& tile)
+{
+    if (tile.isNull())
+        styled_.remove(Key(region));
+    else
+        styled_.insert(Key(region), tile);
+    if (const Region* shown = model_.regionAt(region)) {
+        const qint64 index = shown - model_.regions().data();
+        for (int level = 0; level < Levels; ++level)
+            pixmaps_.remove(index * Levels + level);
+    }
+    if (!repaintTimer_.isActive())
+        repaintTimer_.start();
+}
+
+void WorldView::clearStyled()
+{
+    if (styled_.isEmpty())
+        return;
+    styled_.clear();
+    pixmaps_.clear();
+    update();
+}
+
 std::array<QColor, 2> WorldView::backgroundColours()
 {
     return {QColor(0xF0, 0xF0, 0xF0), QColor(0xD8, 0xD8, 0xD8)};
@@ -251,7 +280,10 @@ const QPixmap* WorldView::tilePixmap(int index, double size, const QElapsedTimer
 
 const QPixmap* WorldView::makePixmap(int index, int level)
 {
-    QImage image = model_.regions()[std::size_t(index)].tile.picture(LevelSides[std::size_t(level)]);
+    const Region& region = model_.regions()[std::size_t(index)];
+    const auto styled = styled_.constFind(Key(region.entry.region));
+    const CompactTile& tile = styled != styled_.constEnd() ? *styled : region.tile;
+    QImage image = tile.picture(LevelSides[std::size_t(level)]);
     image.setColorTable(colours_);
     auto pixmap = std::make_unique<QPixmap>(QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32)));
     const qint64 cost = qint64(pixmap->width()) * pixmap->height() * std::max(pixmap->depth(), 8) / 8;
@@ -300,7 +332,7 @@ void WorldView::paintEvent(QPaintEvent*)
         const QPointF bottomRight = *topLeft + QPointF(tile, tile);
         const QRectF target(QPointF(std::round(topLeft->x()), std::round(topLeft->y())),
             QPointF(std::round(bottomRight.x()), std::round(bottomRight.y())));
-        if (region.tile.isNull()) {
+        if (region.tile.isNull() && !styled_.contains(Key(region.entry.region))) {
             painter.fillRect(target, loading[0]);
             painter.fillRect(target, hatch);
         } else if (const QPixmap* pixmap = tilePixmap(i, tile, spent, coarser)) {

@@ -9,6 +9,7 @@
 
 #include <QCache>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPixmap>
 #include <QPointF>
 #include <QTimer>
@@ -58,6 +59,12 @@ public:
     void select(std::optional<BlockPlace> place, bool follow = true);
     // Shows the blocks of `colour` and dims every other one; nothing to show all alike.
     void setHighlight(std::optional<std::uint8_t> colour);
+    // Draws `region` from `tile` instead of its own (the Find dock's, every block that does not match
+    // "not matched"); a null tile draws it from its own again.
+    void setStyledTile(RegionCoords region, const CompactTile& tile);
+    // Every region from its own tile again.
+    void clearStyled();
+    bool styled() const { return !styled_.isEmpty(); }
 
     // Where things are: a point of the widget in block units, and back.
     QPointF toBlocks(QPointF widgetPoint) const;
@@ -115,6 +122,7 @@ private:
     bool fitted_ = false; // the view follows Fit until the user zooms or pans
     std::optional<BlockPlace> selection_;
     std::optional<std::uint8_t> highlight_;
+    QHash<quint64, CompactTile> styled_; // by region, drawn instead of the region's own tile
     QPoint pressAt_;
     QPointF pressCentre_;
     bool dragging_ = false;

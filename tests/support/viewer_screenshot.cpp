@@ -1,6 +1,8 @@
-// zelm-map-screenshot FOLDER OUT.png: the map viewer's picture for the README. Opens FOLDER, waits
-// until every region is drawn, goes to 1000,-200 as a person would with Ctrl+G, points at a block
-// and writes the window as it is drawn on screen.
+// zelm-map-screenshot FOLDER OUT.png [QUERY]: the map viewer's picture for the README. Opens FOLDER,
+// waits until every region is drawn, goes to 1000,-200 as a person would with Ctrl+G, points at a block
+// and writes the window as it is drawn on screen. With QUERY it runs that query from the Find dock on the
+// whole world instead, and selects the nearest match.
+#include "viewer/finddock.h"
 #include "viewer/mapwindow.h"
 #include "viewer/worldview.h"
 
@@ -9,14 +11,15 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QThread>
+#include <QTreeView>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fputs("Usage: zelm-map-screenshot FOLDER OUT.png\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("Usage: zelm-map-screenshot FOLDER OUT.png [QUERY]\n", stderr);
         return 2;
     }
     QApplication::setOrganizationName("Zelm");
@@ -33,15 +36,34 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     if (failed)
         return 1;
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(25);
+        }
+    };
+
+    if (argc == 4) {
+        window.view()->fit();
+        window.findPanel()->focusQuery();
+        window.findPanel()->queryField()->setText(QString::fromLocal8Bit(argv[3]));
+        bool searched = false;
+        QObject::connect(&window, &zelm::viewer::MapWindow::searchFinished, [&] { searched = true; });
+        window.runFind();
+        waited.restart();
+        while (!searched && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        window.findPanel()->list()->setCurrentIndex(window.findPanel()->model()->index(0, 0));
+        window.view()->fit();
+        settle();
+        return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
 
     window.goToField()->setText("1000,-200");
     QMetaObject::invokeMethod(window.goToField(), "returnPressed");
     window.view()->setView(window.view()->centre(), 8);
     const QPoint pointer = window.view()->rect().center() + QPoint(160, -90);
     emit window.view()->hovered(window.view()->worldAt(pointer));
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
+    settle();
     return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

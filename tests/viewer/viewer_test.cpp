@@ -9,6 +9,7 @@
 #include "support/region_builder.h"
 #include "tilecache/store.h"
 #include "viewer/blockdock.h"
+#include "viewer/finddock.h"
 #include "viewer/mapwindow.h"
 #include "viewer/recordservice.h"
 #include "viewer/worldview.h"
@@ -18,12 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +40,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -166,6 +173,20 @@ private:
 
     // The widget point at the middle of a block.
     QPoint pointOf(const BlockPlace& place) const { return view()->toWidget(CentreOf(place)).toPoint(); }
+
+    // Types `query` into the Find field as a person does and presses Enter; waits for the whole search.
+    void find(const QString& query)
+    {
+        FindPanel* panel = window_->findPanel();
+        QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(panel->queryField()->hasFocus());
+        QTest::keyClicks(panel->queryField(), query);
+        QSignalSpy finished(window_.get(), &MapWindow::searchFinished);
+        QTest::keyClick(panel->queryField(), Qt::Key_Return);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!window_->findSearch().running());
+    }
+    QRgb colourAt(QPoint p) const { return view()->grab().toImage().pixel(p); }
 
 private slots:
     void initTestCase()
@@ -808,6 +829,398 @@ private slots:
         QVERIFY(colourAt(longest) != longestBefore);
         QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualItemRect(found.front()).center());
         QCOMPARE(colourAt(longest), longestBefore);
+    }
+
+    // Closing the window stops a search under way, and a window closed as soon as a full list of matches
+    // is in goes without waiting or failing.
+    void closingDuringAndAfterASearch()
+    {
+        TempDir world;
+        const RegionFileBuilder region = RegionFileBuilder().Records(65536, 0x40, 0x00);
+        for (int rx = 0; rx < 4; ++rx)
+            for (int ry = 0; ry < 4; ++ry)
+                region.WriteTo(world.Path() / (std::to_string(rx) + "_" + std::to_string(ry) + "_conv.dat"));
+        const QString folder = QString::fromStdString(world.Path().string());
+        for (const bool finished : {false, true}) {
+            window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
+            window_->show();
+            window_->openPath(folder);
+            QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
+            window_->findPanel()->queryField()->setText("kind = 4000");
+            QSignalSpy done(window_.get(), &MapWindow::searchFinished);
+            window_->runFind();
+            if (finished) {
+                // Closed as soon as the list is in, before the list has laid out its rows.
+                QVERIFY(done.wait(20000));
+                QCOMPARE(window_->findSearch().count(), 16ULL * 65536);
+                QCOMPARE(window_->findPanel()->model()->rowCount(), qsizetype(FindSearch::HeldLimit));
+            }
+            QElapsedTimer timer;
+            timer.start();
+            window_.reset();
+            QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        }
+    }
+
+    // A query run from the Find field: the count whole, the list holding at most its limit, nearest the
+    // view's centre first, and the legend counting the matching blocks by class and the others.
+    void findCountsAndListsTheMatches_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<qulonglong>("count");
+        QTest::addColumn<QString>("firstKind"); // of the nearest match, "" for none
+        QTest::newRow("kind in two regions") << "kind = 4000" << 21856ULL << "4000";
+        QTest::newRow("the longest records") << "length = 640" << 65536ULL << "FFFF";
+        // The early end of 1_1 and the region that cannot be read: more than the list holds.
+        QTest::newRow("missing blocks") << "missing" << 131062ULL << "missing";
+        QTest::newRow("a value inside records") << "u8@0 = 64 and k1 = 0" << 21856ULL << "4000";
+        QTest::newRow("none") << "index > 70000" << 0ULL << "";
+    }
+    void findCountsAndListsTheMatches()
+    {
+        QFETCH(QString, query);
+        QFETCH(qulonglong, count);
+        QFETCH(QString, firstKind);
+        openWorld();
+        find(query);
+        const FindSearch& search = window_->findSearch();
+        QCOMPARE(search.count(), count);
+        const auto held = qsizetype(std::min<qulonglong>(count, FindSearch::HeldLimit));
+        QCOMPARE(window_->findPanel()->model()->rowCount(), held);
+        QVERIFY2(window_->findPanel()->countLabel()->text().contains(QString::number(count)),
+            qPrintable(window_->findPanel()->countLabel()->text()));
+        QVERIFY(window_->findProgress()->text().startsWith("Searched 5 region"));
+        QVERIFY(window_->findCancel()->isHidden());
+        QVERIFY(std::ranges::is_sorted(search.held(), NearerFirst));
+        if (held > 0) {
+            const QModelIndex kind = window_->findPanel()->model()->index(0, FoundModel::KindColumn);
+            QCOMPARE(kind.data().toString(), firstKind);
+        }
+        // The legend: the matching blocks by class, then every other block as unmatched.
+        QTreeWidget* legend = window_->legend();
+        qulonglong listed = 0;
+        for (int i = 0; i + 1 < legend->topLevelItemCount(); ++i)
+            listed += legend->topLevelItem(i)->text(1).toULongLong();
+        QTreeWidgetItem* last = legend->topLevelItem(legend->topLevelItemCount() - 1);
+        QCOMPARE(last->text(0), QString("unmatched"));
+        QCOMPARE(listed, count);
+        QCOMPARE(last->text(1).toULongLong(), 5ULL * 65536 - count);
+    }
+
+    // The list starts at the match nearest the view's centre; a click on a row selects its block and
+    // centres it; F3 and Shift+F3 step through the list, round at its ends.
+    void findGoesToTheMatches()
+    {
+        openWorld();
+        // The 10 records of 1_1 are blocks 0 to 9 in one column: from block 9 they lie 9, 8, ... 0.
+        view()->setView(CentreOf(BlockPlace{{1, 1}, 0, 9}), 8);
+        find("kind = 4000 and ry = 1");
+        FoundModel* model = window_->findPanel()->model();
+        QCOMPARE(model->rowCount(), 10);
+        for (int row = 0; row < 10; ++row) {
+            QCOMPARE(model->index(row, FoundModel::RegionColumn).data().toString(), QString("1_1"));
+            QCOMPARE(model->index(row, FoundModel::BlockColumn).data().toInt(), 9 - row);
+        }
+        // Block 7 of 1_1: x = (1 - 20) * 32768, y = (1 - 18) * 32768 + 7 * 128.
+        QCOMPARE(model->index(2, FoundModel::PositionColumn).data().toString(), QString("-622592,-556160"));
+        QCOMPARE(model->index(2, FoundModel::LengthColumn).data().toInt(), 130);
+
+        QTreeView* list = window_->findPanel()->list();
+        view()->setView(CentreOf(BlockPlace{{-1, 0}, 0, 0}), 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(3, 0)).center());
+        const BlockPlace sixth{{1, 1}, 0, 6};
+        QCOMPARE(view()->selection(), std::optional(sixth));
+        QCOMPARE(view()->centre(), CentreOf(sixth));
+        QVERIFY(view()->scale() >= 8);
+        // A second click on the same row goes there again after the view moved.
+        view()->setView(CentreOf(BlockPlace{{-1, 0}, 0, 0}), 8);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(3, 0)).center());
+        QCOMPARE(view()->centre(), CentreOf(sixth));
+
+        const auto selectedIndex = [&] { return view()->selection() ? view()->selection()->Index() : -1; };
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_F3);
+        QCOMPARE(selectedIndex(), 5);
+        QTest::keyClick(view(), Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(view(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selectedIndex(), 7);
+        QCOMPARE(view()->centre(), CentreOf(BlockPlace{{1, 1}, 0, 7}));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selectedIndex(), 0); // round from the first row to the last
+        QTest::keyClick(view(), Qt::Key_F3);
+        QCOMPARE(selectedIndex(), 9);
+        QCOMPARE(window_->blockPanel()->statusText().isEmpty(), false);
+    }
+
+    // The map dims every block that does not match, in the palette's "not matched" colour, until the
+    // search is cleared by Escape in the field or by the dock's Clear.
+    void findDimsWhatDoesNotMatch()
+    {
+        openWorld();
+        view()->fit();
+        const QPoint zeros = pointOf({{-1, 0}, 128, 128});
+        const QPoint longest = pointOf({{-1, 1}, 128, 128});
+        const QRgb zerosBefore = colourAt(zeros);
+        const QRgb longestBefore = colourAt(longest);
+        const QRgb notMatched = WorldModel::colourTable()[NotMatchedColour];
+        for (const bool escape : {true, false}) {
+            find("length = 640");
+            QCOMPARE(colourAt(zeros), notMatched);
+            QCOMPARE(colourAt(longest), longestBefore);
+            if (escape) {
+                window_->findPanel()->queryField()->setFocus();
+                QTest::keyClick(window_->findPanel()->queryField(), Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(window_->findPanel()->clearButton(), Qt::LeftButton);
+            }
+            QVERIFY(!window_->findSearch().query());
+            QCOMPARE(window_->findPanel()->model()->rowCount(), 0);
+            QCOMPARE(colourAt(zeros), zerosBefore);
+            QCOMPARE(window_->legend()->findItems("unmatched", Qt::MatchExactly).size(), 0);
+            // The field keeps the query, to be changed and run again.
+            QCOMPARE(window_->findPanel()->queryField()->text(), QString("length = 640"));
+            window_->findPanel()->queryField()->clear();
+        }
+    }
+
+    // The field is checked as it is typed: the parser's reason and column under it, the field marked; a
+    // query that does not parse is not run, and Enter puts the cursor where it fails.
+    void findChecksTheQueryAsItIsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column"); // 0: parses
+        QTest::newRow("parses") << "length > 300 and u16le@4 > 1000" << 0;
+        QTest::newRow("unknown field") << "lenght > 3" << 1;
+        QTest::newRow("no value after the operator") << "length >" << 9;
+        QTest::newRow("unclosed parenthesis") << "(missing" << 9;
+        QTest::newRow("a kind of three digits") << "kind = 400" << 8;
+    }
+    void findChecksTheQueryAsItIsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        openWorld();
+        FindPanel* panel = window_->findPanel();
+        panel->focusQuery();
+        QTest::keyClicks(panel->queryField(), text);
+        QCOMPARE(panel->message()->isVisible(), column != 0);
+        QCOMPARE(panel->queryField()->property("bad").toBool(), column != 0);
+        if (column == 0)
+            return;
+        try {
+            (void)Query::Parse(text.toStdString());
+            QFAIL("the text parses");
+        } catch (const QueryError& error) {
+            QCOMPARE(int(error.Column()), column);
+            QCOMPARE(panel->message()->text(),
+                QString("Column %1: %2").arg(column).arg(QString::fromStdString(error.Reason())));
+        }
+        QTest::keyClick(panel->queryField(), Qt::Key_Return);
+        QVERIFY(!window_->findSearch().query());
+        QCOMPARE(panel->queryField()->cursorPosition(), column - 1);
+        QCOMPARE(panel->queryBox()->count(), QSettings().value("find/recentQueries").toStringList().size());
+        // Cleared, the field is no longer marked.
+        panel->queryField()->clear();
+        QVERIFY(!panel->message()->isVisible());
+        QVERIFY(!panel->queryField()->property("bad").toBool());
+    }
+
+    // The queries run are kept in the settings, the most recent first, each once, and come back in a
+    // new window's drop-down.
+    void findKeepsTheRecentQueries()
+    {
+        QSettings().remove("find/recentQueries");
+        openWorld();
+        for (const char* query : {"kind = 4000", "length = 640", "kind = 4000"}) {
+            window_->findPanel()->queryField()->clear();
+            find(query);
+        }
+        window_.reset();
+        openWorld();
+        QComboBox* box = window_->findPanel()->queryBox();
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QString("kind = 4000"));
+        QCOMPARE(box->itemText(1), QString("length = 640"));
+        QVERIFY(window_->findPanel()->queryField()->text().isEmpty());
+        for (int i = 0; i < FindPanel::RecentLimit + 3; ++i)
+            window_->findPanel()->remember(QString("index = %1").arg(i));
+        QCOMPARE(box->count(), FindPanel::RecentLimit);
+        QCOMPARE(box->itemText(0), QString("index = %1").arg(FindPanel::RecentLimit + 2));
+        QSettings().remove("find/recentQueries");
+    }
+
+    // Cancel stops the search: what was found stays, the count says it stopped, loading goes on.
+    void findCanBeCancelled()
+    {
+        TempDir world;
+        WriteRowWorld(world.Path());
+        window_ = std::make_unique<MapWindow>();
+        window_->show();
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().regions().empty(), 10000);
+        window_->findPanel()->queryField()->setText("kind = 4000");
+        QSignalSpy finished(window_.get(), &MapWindow::searchFinished);
+        window_->runFind();
+        QVERIFY(window_->findSearch().running());
+        QVERIFY(window_->findCancel()->isVisible());
+        QTest::mouseClick(window_->findCancel(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        const FindSearch& search = window_->findSearch();
+        QVERIFY(search.stopped());
+        QVERIFY(search.regionsSearched() <= 24);
+        QVERIFY2(
+            window_->findProgress()->text().startsWith("Search stopped"), qPrintable(window_->findProgress()->text()));
+        QVERIFY(window_->findPanel()->countLabel()->text().contains("stopped"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 20000);
+
+        // Colour By stopped while it measures the values: no region is drawn by a ramp of part of them.
+        window_->clearFind();
+        QVERIFY(window_->setColourBy("length"));
+        QVERIFY(window_->findSearch().measuring());
+        QTest::mouseClick(window_->findCancel(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(window_->findSearch().stopped());
+        QCOMPARE(window_->findSearch().regionsSearched(), 0);
+        QCOMPARE(window_->findProgress()->text(), QString("Search stopped: 0 of 24 regions searched"));
+        QVERIFY(!view()->styled());
+    }
+
+    // F5 after a search searches again what changed: a region that gained matches counts them, one that
+    // is gone no longer counts; another world ends the search.
+    void findFollowsAReload()
+    {
+        TempDir world;
+        WriteFixtureWorld(world.Path());
+        window_ = std::make_unique<MapWindow>(MapWindow::NoCache);
+        window_->show();
+        window_->openPath(QString::fromStdString(world.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading(), 10000);
+        find("kind = 4000");
+        QCOMPARE(window_->findSearch().count(), 21856ULL);
+        RegionFileBuilder().Records(20, 0x40, 0x00).WriteTo(world.Path() / "1_1_conv.dat");
+        std::filesystem::remove(world.Path() / "1_0_conv.dat");
+        QSignalSpy finished(window_.get(), &MapWindow::searchFinished);
+        QTest::keyClick(view(), Qt::Key_F5);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(window_->findSearch().count(), 20ULL);
+        QCOMPARE(window_->findPanel()->model()->rowCount(), 20);
+        QCOMPARE(window_->findSearch().unmatched(), 4ULL * 65536 - 20);
+        QVERIFY(window_->findProgress()->text().startsWith("Searched 4 region"));
+
+        window_->openPath(QString::fromStdString(dir_.Path().string()));
+        QTRY_VERIFY_WITH_TIMEOUT(window_->model().folder() == QString::fromStdString(dir_.Path().string()), 10000);
+        QVERIFY(!window_->findSearch().query());
+        QVERIFY(!view()->styled());
+        QCOMPARE(window_->findPanel()->model()->rowCount(), 0);
+    }
+
+    // View > Colour By colours every block by where its value lies between the world's smallest and
+    // largest, as `world --colour` does; the legend gives the range, the steps used and the blocks
+    // without the value; the plain colours come back. With a Find query the others stay "not matched".
+    void colourByAValue()
+    {
+        openWorld();
+        view()->fit();
+        const QRgb plainLongest = colourAt(pointOf({{-1, 1}, 128, 128}));
+        QVERIFY(!window_->setColourBy("lenght"));
+        QVERIFY(!window_->colourBy());
+        QSignalSpy finished(window_.get(), &MapWindow::searchFinished);
+        QVERIFY(window_->setColourBy(" length "));
+        QVERIFY(finished.wait(20000));
+        const QList<QRgb>& palette = WorldModel::colourTable();
+        // Lengths run from 6 ("0000" in -1_0) to 640 ("FFFF" in -1_1); missing blocks have none.
+        QCOMPARE(colourAt(pointOf({{-1, 0}, 128, 128})), palette[RampColour(0)]);
+        QCOMPARE(colourAt(pointOf({{-1, 1}, 128, 128})), palette[RampColour(RampSteps - 1)]);
+        QCOMPARE(colourAt(pointOf({{0, -1}, 128, 128})), palette[NoValueColour]);
+        QTreeWidget* legend = window_->legend();
+        QCOMPARE(legend->topLevelItem(0)->text(0), QString("range 6..640"));
+        QTreeWidgetItem* last = legend->topLevelItem(legend->topLevelItemCount() - 1);
+        QCOMPARE(last->text(0), QString("no value"));
+        QCOMPARE(last->text(1).toULongLong(), 131062ULL);
+        qulonglong stepped = 0;
+        for (int i = 1; i + 1 < legend->topLevelItemCount(); ++i)
+            stepped += legend->topLevelItem(i)->text(1).toULongLong();
+        QCOMPARE(stepped, 5ULL * 65536 - 131062);
+        QCOMPARE(legend->topLevelItem(1)->text(0), QString("6..10.953125"));
+
+        // With a Find query: the others "not matched", counted last.
+        find("rx = -1");
+        QCOMPARE(colourAt(pointOf({{0, -1}, 128, 128})), palette[NotMatchedColour]);
+        QCOMPARE(colourAt(pointOf({{-1, 1}, 128, 128})), palette[RampColour(RampSteps - 1)]);
+        QCOMPARE(legend->topLevelItem(0)->text(0), QString("range 6..640"));
+        last = legend->topLevelItem(legend->topLevelItemCount() - 1);
+        QCOMPARE(last->text(0), QString("unmatched"));
+        QCOMPARE(last->text(1).toULongLong(), 3ULL * 65536);
+        QCOMPARE(window_->findSearch().count(), 2ULL * 65536);
+
+        // Clearing the Find keeps the colours by value; Plain Colours brings back the classes.
+        QTest::mouseClick(window_->findPanel()->clearButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(colourAt(pointOf({{0, -1}, 128, 128})), palette[NoValueColour]);
+        QVERIFY(window_->setColourBy(QString()));
+        QVERIFY(!window_->findSearch().active());
+        QCOMPARE(colourAt(pointOf({{-1, 1}, 128, 128})), plainLongest);
+        QCOMPARE(legend->findItems("no value", Qt::MatchExactly).size(), 0);
+    }
+
+    // The Colour By dialog checks the value as it is typed, as the Find field does.
+    void colourByChecksTheValue()
+    {
+        openWorld();
+        bool checked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* field = dialog->findChild<QLineEdit*>("colourByField");
+            auto* message = dialog->findChild<QLabel*>("colourByMessage");
+            QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QVERIFY(!ok->isEnabled()); // empty
+            QTest::keyClicks(field, "u16le@");
+            QVERIFY(!ok->isEnabled());
+            QVERIFY(message->text().startsWith("Column "));
+            QTest::keyClicks(field, "4");
+            QVERIFY(ok->isEnabled());
+            QVERIFY(message->text().isEmpty());
+            checked = true;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QMenu* viewMenu = nullptr;
+        for (QAction* action : window_->menuBar()->actions())
+            if (action->text() == "&View")
+                viewMenu = action->menu();
+        QVERIFY(viewMenu != nullptr);
+        for (QAction* action : viewMenu->actions())
+            if (action->text() == "Colour &By…")
+                action->trigger();
+        QVERIFY(checked);
+        QVERIFY(window_->colourBy());
+        QCOMPARE(window_->colourBy()->Text(), std::string("u16le@4"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->findSearch().running(), 20000);
+    }
+
+    // Export Picture writes what the map shows: the very file `world --where --colour` writes.
+    void exportWritesTheStyleShown()
+    {
+        openWorld();
+        window_->setColourBy("length");
+        find("kind = 4000 or length = 640");
+        TempDir out;
+        const std::vector<RegionEntry> regions = FindRegionFiles(dir_.Path().string());
+        WorldDrawing drawing;
+        drawing.style.where = Query::Parse("kind = 4000 or length = 640");
+        drawing.style.colour = BlockValue::Parse("length");
+        drawing.style.ramp = WorldValueSpan(regions, drawing).Ramp();
+        WriteWorldPicture(regions, (out.Path() / "expected.png").string(), false, drawing);
+        const QString path = QString::fromStdString((out.Path() / "exported.png").string());
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
+        window_->exportPicture(path, false);
+        QVERIFY(exported.wait(10000));
+        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
+        QFile expected(QString::fromStdString((out.Path() / "expected.png").string()));
+        QFile written(path);
+        QVERIFY(expected.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+        QVERIFY(expected.readAll() == written.readAll());
     }
 
     // A block shows its class's colour at every level of detail: the whole tile close up, reduced pictures
