@@ -606,7 +606,7 @@ private:
 };
 
 // The `size` bytes at `at` as an unsigned number, the first byte lowest (little) or highest.
-std::uint32_t ReadUnsigned(const std::uint8_t* bytes, std::uint32_t size, bool little)
+[[gnu::always_inline]] inline std::uint32_t ReadUnsigned(const std::uint8_t* bytes, std::uint32_t size, bool little)
 {
     std::uint32_t value = 0;
     for (std::uint32_t i = 0; i < size; ++i)
@@ -614,7 +614,7 @@ std::uint32_t ReadUnsigned(const std::uint8_t* bytes, std::uint32_t size, bool l
     return value;
 }
 
-double ReadTyped(Type type, const std::uint8_t* bytes)
+[[gnu::always_inline]] inline double ReadTyped(Type type, const std::uint8_t* bytes)
 {
     switch (type) {
     case Type::U8: return bytes[0];
@@ -634,7 +634,7 @@ double ReadTyped(Type type, const std::uint8_t* bytes)
 }
 
 // The operand's value for `block`; false when it is absent.
-bool ValueOf(const Operand& operand, const BlockSubject& block, double& value)
+[[gnu::always_inline]] inline bool ValueOf(const Operand& operand, const BlockSubject& block, double& value)
 {
     const Record* record = block.record;
     const std::int32_t bx = block.index / BlocksPerSide;
@@ -727,7 +727,8 @@ bool Contains(const Record& record, const std::uint8_t* values, const std::uint8
 }
 
 // The value of a test that has no children.
-bool Test(const Node& node, const std::vector<std::uint8_t>& bytes, const BlockSubject& block)
+[[gnu::always_inline]] inline bool Test(
+    const Node& node, const std::vector<std::uint8_t>& bytes, const BlockSubject& block)
 {
     double a = 0;
     double b = 0;
@@ -748,7 +749,11 @@ bool Test(const Node& node, const std::vector<std::uint8_t>& bytes, const BlockS
     case Op::InRange: return ValueOf(node.a, block, a) && node.lo <= a && a <= node.hi;
     default: break;
     }
-    if (!ValueOf(node.a, block, a) || !ValueOf(node.b, block, b))
+    if (!ValueOf(node.a, block, a))
+        return false;
+    if (node.b.field == Field::Number)
+        b = node.b.number;
+    else if (!ValueOf(node.b, block, b))
         return false;
     switch (node.op) {
     case Op::Less: return a < b;
@@ -765,6 +770,22 @@ bool Test(const Node& node, const std::vector<std::uint8_t>& bytes, const BlockS
 // the text: such chains and runs of "not" are followed in a loop, right operand first (evaluation has
 // no effects, so the order only decides what is skipped), and only parentheses recurse, as deep as
 // MaxNesting lets them.
+bool Evaluate(const std::vector<Node>& nodes, const std::vector<std::uint8_t>& bytes, std::uint32_t at,
+    const BlockSubject& block);
+
+bool IsTest(Op op)
+{
+    return op != Op::Or && op != Op::And && op != Op::Not;
+}
+
+// An operand of "and" or "or": a test is evaluated in place, anything else through Evaluate.
+bool Side(
+    const std::vector<Node>& nodes, const std::vector<std::uint8_t>& bytes, std::uint32_t at, const BlockSubject& block)
+{
+    const Node& node = nodes[at];
+    return IsTest(node.op) ? Test(node, bytes, block) : Evaluate(nodes, bytes, at, block);
+}
+
 bool Evaluate(
     const std::vector<Node>& nodes, const std::vector<std::uint8_t>& bytes, std::uint32_t at, const BlockSubject& block)
 {
@@ -773,12 +794,12 @@ bool Evaluate(
         const Node& node = nodes[at];
         switch (node.op) {
         case Op::Or:
-            if (Evaluate(nodes, bytes, node.right, block))
+            if (Side(nodes, bytes, node.right, block))
                 return !negate;
             at = node.left;
             break;
         case Op::And:
-            if (!Evaluate(nodes, bytes, node.right, block))
+            if (!Side(nodes, bytes, node.right, block))
                 return negate;
             at = node.left;
             break;
