@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "blockmap/palette.h"
 #include "cli/cli.h"
+#include "support/cli_run.h"
 #include "support/png_read.h"
 #include "support/region_builder.h"
 
@@ -22,20 +23,8 @@ using fixtures::CurrentDirectory;
 using fixtures::RegionFileBuilder;
 using fixtures::TempDir;
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCommand(std::vector<std::string_view> args)
-{
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(args, {in, out, err});
-    return {code, out.str(), err.str()};
-}
+using Outcome = fixtures::CliOutcome;
+using fixtures::RunInProcess;
 
 fixtures::Pixel Colour(std::uint8_t index)
 {
@@ -96,7 +85,7 @@ constexpr std::uint64_t MissingOfMap = 65536 - 59999;
 
 TEST_F(StyledPictureTest, MapWhereKeepsTheMatchingClassesAndGreysTheRest)
 {
-    const Outcome done = RunCommand({"map", "20_18", "out.png", "--scale", "1", "--where", "kind = 4000 or missing"});
+    const Outcome done = RunInProcess({"map", "20_18", "out.png", "--scale", "1", "--where", "kind = 4000 or missing"});
     EXPECT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(done.err, "warning: The region file ends before block 59999.\n");
     EXPECT_EQ(done.out,
@@ -116,7 +105,7 @@ TEST_F(StyledPictureTest, MapWhereKeepsTheMatchingClassesAndGreysTheRest)
 TEST_F(StyledPictureTest, MapColourRunsTheRampOverTheValuesDrawnOrTheRangeGiven)
 {
     // Lengths 6, 130 and 136: the ramp from 6 to 136 puts 130 in step 122 (from 6 + 130 x 122 / 128).
-    const Outcome spanned = RunCommand({"map", "20_18", "span.png", "--scale=1", "--colour", "length"});
+    const Outcome spanned = RunInProcess({"map", "20_18", "span.png", "--scale=1", "--colour", "length"});
     EXPECT_EQ(spanned.code, 0) << spanned.err;
     EXPECT_EQ(spanned.out,
         "range 6..136\n" + Line("6..7.015625", RampColour(0), ThirdOfMap) +
@@ -131,7 +120,7 @@ TEST_F(StyledPictureTest, MapColourRunsTheRampOverTheValuesDrawnOrTheRangeGiven)
     EXPECT_EQ(Block(picture, 59999), Colour(NoValueColour));
 
     // A range given: values beyond it go to its ends; combined with --where.
-    const Outcome ranged = RunCommand(
+    const Outcome ranged = RunInProcess(
         {"map", "20_18", "range.png", "--scale=1", "--colour=length", "--range", "100..0x82", "--where=not missing"});
     EXPECT_EQ(ranged.code, 0) << ranged.err;
     EXPECT_EQ(ranged.out,
@@ -148,14 +137,14 @@ TEST_F(StyledPictureTest, MapColourRunsTheRampOverTheValuesDrawnOrTheRangeGiven)
     // The region's place comes from its name, folders before it allowed.
     std::filesystem::create_directory("sub");
     std::filesystem::copy_file("20_18_conv.dat", "sub/-3_7_conv.dat");
-    const Outcome placed = RunCommand({"map", "sub/-3_7", "place.png", "--colour", "ry", "--where", "rx = -3"});
+    const Outcome placed = RunInProcess({"map", "sub/-3_7", "place.png", "--colour", "ry", "--where", "rx = -3"});
     EXPECT_EQ(placed.code, 0) << placed.err;
     EXPECT_EQ(placed.out,
         "range 7..7\n" + Line("7..7", RampColour(0), 65536) + Line("no-value", NoValueColour, 0) +
             Line("unmatched", NotMatchedColour, 0));
     // A name that does not give the place cannot be drawn by a query or a value.
     std::filesystem::copy_file("20_18_conv.dat", "sub/backup_conv.dat");
-    const Outcome unplaced = RunCommand({"map", "sub/backup", "backup.png", "--where", "length > 6"});
+    const Outcome unplaced = RunInProcess({"map", "sub/backup", "backup.png", "--where", "length > 6"});
     EXPECT_EQ(unplaced.code, 1);
     EXPECT_EQ(unplaced.err, "map --where and --colour take a region named RX_RY, not \"backup\"\n");
     EXPECT_FALSE(std::filesystem::exists("backup.png"));
@@ -163,7 +152,7 @@ TEST_F(StyledPictureTest, MapColourRunsTheRampOverTheValuesDrawnOrTheRangeGiven)
 
 TEST_F(StyledPictureTest, WorldWhereAndColourCombined)
 {
-    const Outcome done = RunCommand({"world", "world", "world.png", "--where", "length > 6", "--colour", "length"});
+    const Outcome done = RunInProcess({"world", "world", "world.png", "--where", "length > 6", "--colour", "length"});
     EXPECT_EQ(done.code, 0) << done.err;
     // The unreadable 0_1 and the missing blocks of 1_1 do not match; nor does the "0000" column of -1_0.
     EXPECT_EQ(done.out,
@@ -186,7 +175,7 @@ TEST_F(StyledPictureTest, WorldWhereAndColourCombined)
 TEST_F(StyledPictureTest, WorldColourSpanCountsEveryRegionAndARangeClamps)
 {
     // The span is taken over all regions, the unreadable one included: index 0 is in none but 0_1.
-    const Outcome spanned = RunCommand({"world", "world", "span.png", "--colour", "index", "--where", "missing"});
+    const Outcome spanned = RunInProcess({"world", "world", "span.png", "--colour", "index", "--where", "missing"});
     EXPECT_EQ(spanned.code, 0) << spanned.err;
     EXPECT_TRUE(spanned.out.starts_with("range 0..65535\n" + Line("0..511.9921875", RampColour(0), 512 + 502)))
         << spanned.out;
@@ -195,7 +184,7 @@ TEST_F(StyledPictureTest, WorldColourSpanCountsEveryRegionAndARangeClamps)
         << spanned.out;
 
     // rx is there for every block, read or not (0_1 has it): -1 and 1 lie beyond the range and are clamped.
-    const Outcome ranged = RunCommand({"world", "world", "range.png", "--colour", "rx", "--range", "-0.5..0.5"});
+    const Outcome ranged = RunInProcess({"world", "world", "range.png", "--colour", "rx", "--range", "-0.5..0.5"});
     EXPECT_EQ(ranged.code, 0) << ranged.err;
     EXPECT_EQ(ranged.out,
         "range -0.5..0.5\n" + Line("-0.5..-0.4921875", RampColour(0), 65536) +
@@ -234,7 +223,7 @@ TEST_F(StyledPictureTest, UsageErrorsComeFirst)
             SCOPED_TRACE(std::string(command) + " " + row.message);
             std::vector<std::string_view> args = {command, from, "out.png"};
             args.insert(args.end(), row.options.begin(), row.options.end());
-            const Outcome refused = RunCommand(args);
+            const Outcome refused = RunInProcess(args);
             EXPECT_EQ(refused.code, 2);
             EXPECT_EQ(refused.out, "");
             // A query or value that does not parse is told by its message alone, which names the column.
@@ -245,19 +234,20 @@ TEST_F(StyledPictureTest, UsageErrorsComeFirst)
         }
         for (const std::string& range : notNumbers) {
             SCOPED_TRACE(std::string(command) + " --range " + range);
-            const Outcome refused = RunCommand({command, from, "out.png", "--colour", "length", "--range", range});
+            const Outcome refused = RunInProcess({command, from, "out.png", "--colour", "length", "--range", range});
             EXPECT_EQ(refused.code, 2);
             EXPECT_TRUE(refused.err.starts_with("range: column ")) << refused.err;
         }
     }
     // Numbers as queries write them, blanks around them allowed.
     for (const std::string_view range : {"-1.5..0x7F", "0x0..0xfF", "1e2..2E+3", " 7 .. 7 ", "-2e-3..-1e-3"}) {
-        const Outcome done = RunCommand({"map", "20_18", "out.png", "--force", "--colour", "length", "--range", range});
+        const Outcome done =
+            RunInProcess({"map", "20_18", "out.png", "--force", "--colour", "length", "--range", range});
         EXPECT_EQ(done.code, 0) << range << ": " << done.err;
     }
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"20_18_conv.dat", "out.png", "world"}));
     // map and world alone take them.
-    const Outcome blocks = RunCommand({"blocks", "20_18", "--where", "length > 6"});
+    const Outcome blocks = RunInProcess({"blocks", "20_18", "--where", "length > 6"});
     EXPECT_EQ(blocks.code, 2);
     EXPECT_TRUE(blocks.err.starts_with("zelm-cli: blocks does not take '--where'\n")) << blocks.err;
 }

@@ -1,6 +1,7 @@
 #include "blockmap/palette.h"
 #include "cli/cli.h"
 #include "regionfile/regionfile.h"
+#include "support/cli_run.h"
 #include "support/png_read.h"
 #include "support/region_builder.h"
 
@@ -31,20 +32,8 @@ using fixtures::CurrentDirectory;
 using fixtures::RegionFileBuilder;
 using fixtures::TempDir;
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunInProcess(std::vector<std::string_view> args, const std::string& input = {})
-{
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(args, {in, out, err});
-    return {code, out.str(), err.str()};
-}
+using Outcome = fixtures::CliOutcome;
+using fixtures::RunInProcess;
 
 class CliTest : public ::testing::Test {
 protected:

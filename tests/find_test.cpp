@@ -2,6 +2,7 @@
 // blocks, the limit, the warnings of files that end early or cannot be read, and the exit statuses.
 
 #include "cli/cli.h"
+#include "support/cli_run.h"
 #include "support/region_builder.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,8 @@ using fixtures::CurrentDirectory;
 using fixtures::RegionFileBuilder;
 using fixtures::TempDir;
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunInProcess(std::vector<std::string_view> args)
-{
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(args, {in, out, err});
-    return {code, out.str(), err.str()};
-}
+using Outcome = fixtures::CliOutcome;
+using fixtures::RunInProcess;
 
 // Four regions, listed in another order than they are searched (rx, then ry):
 //   -1_18  65,536 "4000" records of 130 bytes: whole

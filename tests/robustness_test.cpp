@@ -7,6 +7,7 @@
 #include "regionfile/filebytes.h"
 #include "regionfile/regionfile.h"
 #include "regionfile/walk.h"
+#include "support/cli_run.h"
 #include "support/png_read.h"
 #include "support/process_usage.h"
 #include "support/region_builder.h"
@@ -43,20 +44,8 @@ using fixtures::CurrentDirectory;
 using fixtures::RegionFileBuilder;
 using fixtures::TempDir;
 
-struct Outcome {
-    int code = -1; // the exit status; -1 when the program did not exit
-    std::string out;
-    std::string err;
-};
-
-Outcome RunInProcess(std::vector<std::string_view> args)
-{
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCli(args, {in, out, err});
-    return {code, out.str(), err.str()};
-}
+using Outcome = fixtures::CliOutcome;
+using fixtures::RunInProcess;
 
 // How the real zelm-cli is started.
 struct Start {

@@ -186,6 +186,21 @@ private:
         QVERIFY(finished.wait(20000));
         QVERIFY(!window_->findSearch().running());
     }
+    // Exports the open world to `path` and checks it is the very file WriteWorldPicture writes with
+    // `drawing`; `out` is a folder of the test's own.
+    void exportMatches(const WorldDrawing& drawing, const TempDir& out, const QString& path)
+    {
+        const std::vector<RegionEntry> regions = FindRegionFiles(dir_.Path().string());
+        WriteWorldPicture(regions, (out.Path() / "expected.png").string(), false, drawing);
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
+        window_->exportPicture(path, false);
+        QVERIFY(exported.wait(10000));
+        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
+        QFile expected(QString::fromStdString((out.Path() / "expected.png").string()));
+        QFile written(path);
+        QVERIFY(expected.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+        QVERIFY(expected.readAll() == written.readAll());
+    }
     QRgb colourAt(QPoint p) const { return view()->grab().toImage().pixel(p); }
 
 private slots:
@@ -393,18 +408,12 @@ private slots:
     {
         openWorld();
         TempDir out;
-        const std::vector<RegionEntry> regions = FindRegionFiles(dir_.Path().string());
-        WriteWorldPicture(regions, (out.Path() / "expected.png").string(), false, WorldDrawing{});
         const QString path = QString::fromStdString((out.Path() / "exported.png").string());
-        QSignalSpy exported(window_.get(), &MapWindow::exported);
-        window_->exportPicture(path, false);
-        QVERIFY(exported.wait(10000));
-        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
-        QFile expected(QString::fromStdString((out.Path() / "expected.png").string()));
-        QFile written(path);
-        QVERIFY(expected.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
-        QVERIFY(expected.readAll() == written.readAll());
+        exportMatches(WorldDrawing{}, out, path);
+        if (QTest::currentTestFailed())
+            return;
 
+        QSignalSpy exported(window_.get(), &MapWindow::exported);
         window_->exportPicture(path, false);
         QVERIFY(exported.wait(10000));
         QVERIFY(exported.takeFirst().at(0).toString().contains("already exists"));
@@ -1206,21 +1215,11 @@ private slots:
         window_->setColourBy("length");
         find("kind = 4000 or length = 640");
         TempDir out;
-        const std::vector<RegionEntry> regions = FindRegionFiles(dir_.Path().string());
         WorldDrawing drawing;
         drawing.style.where = Query::Parse("kind = 4000 or length = 640");
         drawing.style.colour = BlockValue::Parse("length");
-        drawing.style.ramp = WorldValueSpan(regions, drawing).Ramp();
-        WriteWorldPicture(regions, (out.Path() / "expected.png").string(), false, drawing);
-        const QString path = QString::fromStdString((out.Path() / "exported.png").string());
-        QSignalSpy exported(window_.get(), &MapWindow::exported);
-        window_->exportPicture(path, false);
-        QVERIFY(exported.wait(10000));
-        QCOMPARE(exported.takeFirst().at(0).toString(), "Exported " + path);
-        QFile expected(QString::fromStdString((out.Path() / "expected.png").string()));
-        QFile written(path);
-        QVERIFY(expected.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
-        QVERIFY(expected.readAll() == written.readAll());
+        drawing.style.ramp = WorldValueSpan(FindRegionFiles(dir_.Path().string()), drawing).Ramp();
+        exportMatches(drawing, out, QString::fromStdString((out.Path() / "exported.png").string()));
     }
 
     // A block shows its class's colour at every level of detail: the whole tile close up, reduced pictures
