@@ -19,8 +19,8 @@ template <typename Visit> WalkOutcome VisitEveryBlock(PieceReader& reader, Regio
         block.index = record.index;
         block.record = &record;
         visit(static_cast<const BlockSubject&>(block));
+        block.record = nullptr; // the record lives only during its visit
     });
-    block.record = nullptr;
     for (std::int32_t index = outcome.records; index < RegionBlockCount; ++index) {
         block.index = index;
         visit(static_cast<const BlockSubject&>(block));

@@ -278,7 +278,7 @@ void FindSearch::take()
         }
         count_ += result.count;
         legend_.Add(result.legend);
-        results_.insert(key, std::move(result));
+        results_[key] = std::move(result);
         ++searched_;
         searched.push_back(region->region);
     }
