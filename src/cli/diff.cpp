@@ -36,7 +36,9 @@ void AppendSide(const RecordSide& side, bool json, std::string& text)
         return;
     }
     if (json) {
-        text += "{\"kind\":\"" + KindText(side.k0, side.k1) + "\",\"length\":";
+        text += "{\"kind\":\"";
+        text += KindText(side.k0, side.k1);
+        text += "\",\"length\":";
         AppendNumber(side.length, text);
         text += ",\"offset\":";
         AppendNumber(side.offset, text);
@@ -51,15 +53,16 @@ void AppendSide(const RecordSide& side, bool json, std::string& text)
 // The lines of a region's differing blocks.
 void WriteBlocks(const RegionPair& pair, std::span<const BlockDifference> blocks, bool json, std::string& text)
 {
-    const std::string name = RegionName(pair.region);
+    const std::string start =
+        json ? "{\"region\":\"" + RegionName(pair.region) + "\",\"change\":\"" : RegionName(pair.region) + ' ';
     const std::int64_t x0 = RegionX0(pair.region.rx);
     const std::int64_t y0 = RegionY0(pair.region.ry);
     for (const BlockDifference& block : blocks) {
         const std::int64_t x = x0 + std::int64_t{block.index / BlocksPerSide} * BlockUnits;
         const std::int64_t y = y0 + std::int64_t{block.index % BlocksPerSide} * BlockUnits;
         const std::string_view change = BlockChangeName(block.change);
+        text += start;
         if (json) {
-            text += "{\"region\":\"" + name + "\",\"change\":\"";
             text += change;
             text += "\",\"block\":";
             AppendNumber(block.index, text);
@@ -79,8 +82,6 @@ void WriteBlocks(const RegionPair& pair, std::span<const BlockDifference> blocks
             }
             text += "}\n";
         } else {
-            text += name;
-            text += ' ';
             AppendNumber(block.index, text);
             text += ' ';
             AppendNumber(x, text);
@@ -106,14 +107,8 @@ std::string RegionLine(const RegionPair& pair, std::string_view what, bool json)
     return name + ' ' + std::string(what) + '\n';
 }
 
-// The first `lines` lines of `text`.
-std::string_view FirstLines(std::string_view text, std::uint64_t lines)
-{
-    std::size_t end = 0;
-    for (std::uint64_t line = 0; line < lines && end < text.size(); ++line)
-        end = text.find('\n', end) + 1;
-    return text.substr(0, end);
-}
+// The lines of a region's blocks are made this many at a time.
+constexpr std::size_t BlocksAtOnce = 256;
 
 void AppendCounts(const ChangeCounts& counts, bool json, std::string& text)
 {
@@ -153,10 +148,6 @@ int Diff(const Invocation& call)
         PrintWarning(call.io.err, message);
     };
     run.progress = [&](std::size_t done, std::size_t total) { progress.Show(done, total); };
-    if (!call.count)
-        run.text = [json](const RegionPair& pair, std::span<const BlockDifference> blocks, std::string& text) {
-            WriteBlocks(pair, blocks, json, text);
-        };
     run.found = [&](const RegionDiff& diff) {
         std::string& text = out.Text();
         if (diff.presence != RegionPresence::Both) {
@@ -180,10 +171,14 @@ int Diff(const Invocation& call)
                 text += RegionLine(diff.pair, "header", json);
                 --left;
             }
-            const std::uint64_t blocks = std::min(left, diff.comparison.counts.Blocks());
-            out.Pass();
-            out.Append(blocks == diff.comparison.counts.Blocks() ? diff.text : FirstLines(diff.text, blocks));
-            left -= blocks;
+            const std::span<const BlockDifference> blocks(diff.comparison.blocks);
+            const std::size_t shown = static_cast<std::size_t>(std::min<std::uint64_t>(left, blocks.size()));
+            // A piece at a time, so that the text of a region where every block differs is not held whole.
+            for (std::size_t at = 0; at < shown; at += BlocksAtOnce) {
+                WriteBlocks(diff.pair, blocks.subspan(at, std::min(BlocksAtOnce, shown - at)), json, out.Text());
+                out.Pass();
+            }
+            left -= shown;
             if (diff.comparison.tail && left != 0)
                 out.Text() += RegionLine(diff.pair, "tail", json);
         }

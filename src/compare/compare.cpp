@@ -1,6 +1,7 @@
 #include "compare/compare.h"
 
 #include "base/failure.h"
+#include "base/filedescriptor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -355,18 +356,19 @@ ChangeCounts& ChangeCounts::operator+=(const ChangeCounts& other)
 RegionComparison CompareRegionFiles(PieceReader& oldReader, const std::string& oldPath, PieceReader& newReader,
     const std::string& newPath, const RegionCompareKeep& keep)
 {
-    std::optional<std::string> broken[2];
-    broken[0] = OpenSide(oldReader, oldPath);
-    broken[1] = OpenSide(newReader, newPath);
-    if (!broken[0] && !broken[1] && oldReader.StampAtOpen() && newReader.StampAtOpen() &&
-        oldReader.StampAtOpen()->device == newReader.StampAtOpen()->device &&
-        oldReader.StampAtOpen()->inode == newReader.StampAtOpen()->inode) {
+    // Two names of one file: nothing to read. Looked at before either is opened, which costs more.
+    const std::optional<FileStamp> oldStamp = StampOfPath(oldPath);
+    const std::optional<FileStamp> newStamp = StampOfPath(newPath);
+    if (oldStamp && newStamp && oldStamp->device == newStamp->device && oldStamp->inode == newStamp->inode) {
         RegionComparison result;
         result.sameFile = true;
         if (keep.classes)
             result.classes.assign(RegionBlockCount, BlockChange::Same);
         return result;
     }
+    std::optional<std::string> broken[2];
+    broken[0] = OpenSide(oldReader, oldPath);
+    broken[1] = OpenSide(newReader, newPath);
     for (;;) {
         RegionComparison result;
         if (keep.classes)

@@ -34,7 +34,6 @@ std::string FileNameOf(const std::string& path)
 // One region compared on a worker.
 struct Compared {
     RegionComparison comparison;
-    std::string text;
 };
 
 // The second reader of each worker: the pool gives each worker one, a comparison reads two files.
@@ -112,6 +111,10 @@ DiffOutcome DiffWorlds(std::span<const RegionPair> pairs, const WorldDiffRun& ru
     poolRun.threads = run.threads;
     poolRun.stop = run.stop;
     poolRun.progress = run.progress;
+    // A region where every block differs holds a few MB of them: fewer regions ahead than a search
+    // keeps, so that memory stays bounded by a handful of regions.
+    const std::size_t workers = PoolWorkers(run.threads, pairs.size());
+    poolRun.mayStart = [workers](std::size_t item, std::size_t next) { return item < next + workers; };
     SpareReaders spare;
     const auto work = [&](PieceReader& reader, std::size_t item) {
         Compared compared;
@@ -120,10 +123,7 @@ DiffOutcome DiffWorlds(std::span<const RegionPair> pairs, const WorldDiffRun& ru
             return compared;
         RegionCompareKeep keep = run.keep;
         keep.piece = nullptr;
-        if (run.text) {
-            keep.piece = [&](std::span<const BlockDifference> blocks) { run.text(pair, blocks, compared.text); };
-            keep.restart = [&] { compared.text.clear(); };
-        }
+        keep.restart = nullptr;
         std::unique_ptr<PieceReader> second = spare.Take();
         try {
             compared.comparison = CompareRegionFiles(reader, pair.oldPath, *second, pair.newPath, keep);
@@ -156,7 +156,7 @@ DiffOutcome DiffWorlds(std::span<const RegionPair> pairs, const WorldDiffRun& ru
             outcome.counts += compared.comparison.counts;
         bool go = true;
         if (run.found)
-            go = run.found({pair, presence, compared.comparison, differences, shown, compared.text});
+            go = run.found({pair, presence, compared.comparison, differences, shown});
         return go && (run.limit == 0 || outcome.differences < run.limit);
     };
     outcome.whole = RunPool<Compared>(pairs.size(), poolRun, work, take);

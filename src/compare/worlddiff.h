@@ -47,17 +47,15 @@ struct RegionDiff {
     std::uint64_t differences = 0;      // 1 for Added and Removed
     // How many of the differences the limit leaves, in their order: header, blocks, tail.
     std::uint64_t shown = 0;
-    // What WorldDiffRun::text made of all the region's differing blocks.
-    std::string_view text;
 };
 
 struct WorldDiffRun {
     std::size_t threads = 0; // workers; 0 for one per core
     std::uint64_t limit = 0; // stop after this many differences; 0 for all
-    RegionCompareKeep keep;  // keep.piece is ignored: use text
-    // When given, each region's differing blocks become text on the worker that compares it, a
-    // piece at a time, and are not held: appends the text of `blocks` to `text`. Called from any worker.
-    std::function<void(const RegionPair& pair, std::span<const BlockDifference> blocks, std::string& text)> text;
+    // What each region's comparison keeps (keep.piece and keep.restart are not used). The differing
+    // blocks are kept compactly, not as text, so that the few regions the pool holds ahead stay small
+    // even when every block differs.
+    RegionCompareKeep keep;
     // Each region with a difference, in order. Returning false stops the comparison there.
     std::function<bool(const RegionDiff& diff)> found;
     // Told about a file that cannot be read or does not hold all its blocks, in order, before its region.
