@@ -31,6 +31,11 @@ std::string FileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The workers a comparison starts by default. Each holds up to a region's differing blocks (a few MB
+// when every block differs) and two readers; reading two files is bound by memory bandwidth long
+// before this many cores are busy.
+constexpr std::size_t MostWorkers = 4;
+
 // One region compared on a worker.
 struct Compared {
     RegionComparison comparison;
@@ -108,12 +113,12 @@ std::vector<RegionPair> PairRegions(const std::string& oldPath, const std::strin
 DiffOutcome DiffWorlds(std::span<const RegionPair> pairs, const WorldDiffRun& run)
 {
     PoolRun poolRun;
-    poolRun.threads = run.threads;
+    poolRun.threads = run.threads != 0 ? run.threads : std::min<std::size_t>(PoolWorkers(0, pairs.size()), MostWorkers);
     poolRun.stop = run.stop;
     poolRun.progress = run.progress;
     // A region where every block differs holds a few MB of them: fewer regions ahead than a search
     // keeps, so that memory stays bounded by a handful of regions.
-    const std::size_t workers = PoolWorkers(run.threads, pairs.size());
+    const std::size_t workers = PoolWorkers(poolRun.threads, pairs.size());
     poolRun.mayStart = [workers](std::size_t item, std::size_t next) { return item < next + workers; };
     SpareReaders spare;
     const auto work = [&](PieceReader& reader, std::size_t item) {

@@ -50,7 +50,7 @@ struct RegionDiff {
 };
 
 struct WorldDiffRun {
-    std::size_t threads = 0; // workers; 0 for one per core
+    std::size_t threads = 0; // workers; 0 for one per core, at most 4
     std::uint64_t limit = 0; // stop after this many differences; 0 for all
     // What each region's comparison keeps (keep.piece and keep.restart are not used). The differing
     // blocks are kept compactly, not as text, so that the few regions the pool holds ahead stay small
