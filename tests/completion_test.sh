@@ -22,7 +22,7 @@ source "$completion"
 # "line|expected": the line as typed (a trailing blank starts a new, empty word), and the words
 # offered, sorted, separated by blanks.
 cases=(
-    "zelm-cli |--help blocks find map position query region world"
+    "zelm-cli |--help blocks diff find map position query region world"
     "zelm-cli -|--help"
     "zelm-cli b|blocks"
     "zelm-cli query |-1_18 20_17"
@@ -61,6 +61,13 @@ cases=(
     "zelm-cli find world missing --limit |"
     "zelm-cli find world missing --limit 5 |--count --json"
     "zelm-cli find world missing --limit=5 --json |--count"
+    "zelm-cli d|diff"
+    "zelm-cli diff |-1_18_conv.dat 1x_2_conv.dat 20_17_conv.dat 20_conv.dat notes.txt pic.png world x=y"
+    "zelm-cli diff 2|20_17_conv.dat 20_conv.dat"
+    "zelm-cli diff world w|world"
+    "zelm-cli diff world world |--count --json --limit"
+    "zelm-cli diff world world --limit |"
+    "zelm-cli diff 20_17_conv.dat -1_18_conv.dat --json |--count --limit"
 )
 
 failures=0

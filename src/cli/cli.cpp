@@ -40,6 +40,7 @@ constexpr std::array Subcommands{
     Subcommand{"map", 2, 2, OptionScale | OptionForce | OptionStyle, 16, RunMap},
     Subcommand{"world", 2, 2, OptionScale | OptionForce | OptionStyle, 4, RunWorld},
     Subcommand{"find", 2, 2, OptionJson | OptionCount | OptionLimit, 0, RunFind},
+    Subcommand{"diff", 2, 2, OptionJson | OptionCount | OptionLimit, 0, RunDiff},
 };
 
 constexpr std::string_view Usage =
@@ -71,11 +72,20 @@ constexpr std::string_view Usage =
     "      --json             as JSON Lines\n"
     "      --count            print REGION COUNT for each region with a match, then total N\n"
     "      --limit N          stop after N matches, N from 1 up\n"
+    "  diff OLD NEW           print the differences between two folders of region files (regions\n"
+    "                         by name) or two region files (one region, named by NEW's file name),\n"
+    "                         by rx, ry, then index: REGION added, REGION removed, REGION header,\n"
+    "                         REGION INDEX X,Y CHANGE OLD NEW (CHANGE kind, bytes, appeared or\n"
+    "                         vanished; OLD and NEW KIND:LENGTH or missing), REGION tail\n"
+    "      --json             as JSON Lines\n"
+    "      --count            print the counts of each region with a difference, then the totals\n"
+    "      --limit N          stop after N lines, N from 1 up\n"
     "  --help                 print this text\n"
     "\n"
     "Numbers may be decimal or hexadecimal ($1F, 0x1F). Arguments before the options are taken as\n"
     "they stand, even when they start with \"-\".\n"
-    "Exit status: 0 done, 1 the command failed (message on stderr), 2 usage error.\n";
+    "Exit status: 0 done, 1 the command failed (message on stderr), 2 usage error; diff: 0 no\n"
+    "difference, 1 some difference, 2 trouble (usage, a side missing or unreadable as a whole).\n";
 
 int UsageError(std::ostream& err, std::string_view problem = {})
 {

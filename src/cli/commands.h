@@ -39,5 +39,7 @@ std::string ReadRange(std::string_view text, ValueRamp& ramp);
 int RunMap(const Invocation& call);
 int RunWorld(const Invocation& call);
 int RunFind(const Invocation& call);
+// Exit status 0 when the two sides hold no difference, 1 when they do, 2 for any trouble.
+int RunDiff(const Invocation& call);
 
 } // namespace zelm
