@@ -27,6 +27,13 @@ constexpr Rgba Missing{0xE4, 0x32, 0x5F, 255};    // crimson: no ramp colour com
 constexpr Rgba NoRegion{0, 0, 0, 0};              // transparent
 constexpr Rgba NotMatched{0x8A, 0x8A, 0x8A, 255}; // quiet mid grey: between slate and sand, no hue
 constexpr Rgba NoValue{0xA6, 0xD8, 0xF0, 255};    // pale sky blue: lighter than any ramp colour near its hue
+// The changes: a palette chosen to stay apart under the common colour-vision deficiencies.
+constexpr Rgba KindChanged{0xE6, 0x9F, 0x00, 255};   // orange
+constexpr Rgba BytesChanged{0x00, 0x72, 0xB2, 255};  // blue
+constexpr Rgba Appeared{0x00, 0x9E, 0x73, 255};      // bluish green
+constexpr Rgba Vanished{0xD5, 0x5E, 0x00, 255};      // vermilion
+constexpr Rgba AddedRegion{0xF0, 0xE4, 0x42, 255};   // yellow
+constexpr Rgba RemovedRegion{0xCC, 0x79, 0xA7, 255}; // reddish purple
 
 std::uint8_t Mix(std::uint8_t from, std::uint8_t to, double t)
 {
@@ -51,6 +58,12 @@ std::array<Rgba, PaletteSize> MakePalette()
     palette[NoRegionColour] = NoRegion;
     palette[NotMatchedColour] = NotMatched;
     palette[NoValueColour] = NoValue;
+    palette[KindChangedColour] = KindChanged;
+    palette[BytesChangedColour] = BytesChanged;
+    palette[AppearedColour] = Appeared;
+    palette[VanishedColour] = Vanished;
+    palette[AddedRegionColour] = AddedRegion;
+    palette[RemovedRegionColour] = RemovedRegion;
     return palette;
 }
 

@@ -26,8 +26,9 @@ inline constexpr BlockClass FirstLengthClass = 2;
 inline constexpr BlockClass MissingClass = FirstLengthClass + 256;
 inline constexpr std::size_t BlockClassCount = MissingClass + 1;
 
-// Palette indices: the two kinds, RampSteps steps of the ramp, missing, no region (transparent), and
-// for pictures drawn by a query or a value: a block that does not match, a block without the value.
+// Palette indices: the two kinds, RampSteps steps of the ramp, missing, no region (transparent), for
+// pictures drawn by a query or a value: a block that does not match, a block without the value, and
+// the changes of pictures of differences.
 inline constexpr std::uint8_t EmptyKindColour = 0;
 inline constexpr std::uint8_t FullKindColour = 1;
 inline constexpr std::uint8_t FirstRampColour = 2;
@@ -36,7 +37,16 @@ inline constexpr std::uint8_t MissingColour = FirstRampColour + RampSteps;
 inline constexpr std::uint8_t NoRegionColour = MissingColour + 1;
 inline constexpr std::uint8_t NotMatchedColour = NoRegionColour + 1;
 inline constexpr std::uint8_t NoValueColour = NotMatchedColour + 1;
-inline constexpr std::size_t PaletteSize = NoValueColour + 1;
+// For pictures of the differences between two versions of a world: a block that is the same on both
+// sides is drawn NotMatchedColour; a changed block by its change; every block of a region on one side
+// only by that side. Colours a reader with a common colour-vision deficiency still tells apart.
+inline constexpr std::uint8_t KindChangedColour = NoValueColour + 1;
+inline constexpr std::uint8_t BytesChangedColour = KindChangedColour + 1;
+inline constexpr std::uint8_t AppearedColour = BytesChangedColour + 1;
+inline constexpr std::uint8_t VanishedColour = AppearedColour + 1;
+inline constexpr std::uint8_t AddedRegionColour = VanishedColour + 1;
+inline constexpr std::uint8_t RemovedRegionColour = AddedRegionColour + 1;
+inline constexpr std::size_t PaletteSize = RemovedRegionColour + 1;
 
 // The palette index of step `step` (below RampSteps) of the ramp.
 constexpr std::uint8_t RampColour(std::size_t step)
