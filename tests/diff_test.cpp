@@ -1,8 +1,10 @@
 // zelm-cli diff over a small pair of worlds: the lines, JSON Lines and counts, the order of regions
-// and blocks, the limit, the warnings of files that end early, and the exit statuses.
+// and blocks, the limit, the warnings of files that end early, the exit statuses, and the picture of
+// the differences read back from its PNG with its legend.
 
 #include "cli/cli.h"
 #include "support/cli_run.h"
+#include "support/png_read.h"
 #include "support/region_builder.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,127 @@ TEST_F(DiffTest, ExitStatuses)
         EXPECT_EQ(outcome.code, row.code);
         EXPECT_TRUE(outcome.err.starts_with(row.err)) << outcome.err;
     }
+}
+
+// The picture: regions of both sides where they lie, each block in the colour of its change, regions on
+// one side only in that side's colour; the legend after the lines, the lines as without a picture.
+TEST_F(DiffTest, PictureOfTheChangesAndItsLegend)
+{
+    using fixtures::Pixel;
+    const std::string picture = (dir.Path() / "diff.png").string();
+    const fixtures::CliOutcome plain = RunInProcess({"diff", oldName, newName});
+    const fixtures::CliOutcome outcome = RunInProcess({"diff", oldName, newName, "--picture", picture});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, cutWarning);
+    EXPECT_EQ(outcome.out,
+        plain.out +
+            "same #8A8A8A 262136\nkind #E69F00 1\nbytes #0072B2 1\nvanished #D55E00 6\n"
+            "added #F0E442 65536\nremoved #CC79A7 65536\n");
+
+    const fixtures::Picture png = fixtures::ReadPng(picture);
+    ASSERT_EQ(png.error, "");
+    // rx -2 to 3, ry 5 down to -3.
+    EXPECT_EQ(png.width, 6u * 256);
+    EXPECT_EQ(png.height, 9u * 256);
+    const Pixel grey{0x8A, 0x8A, 0x8A, 255};
+    const struct {
+        const char* what;
+        std::uint32_t x, y;
+        Pixel pixel;
+    } pixels[] = {
+        {"-2_5 removed", 0, 0, {0xCC, 0x79, 0xA7, 255}},
+        {"-2_5 removed, far corner", 255, 255, {0xCC, 0x79, 0xA7, 255}},
+        {"1_0 added", 3 * 256 + 17, 5 * 256 + 200, {0xF0, 0xE4, 0x42, 255}},
+        {"-1_-1 block 0 the same", 256, 6 * 256 + 255, grey},
+        {"-1_-1 block 1 of another kind", 256, 6 * 256 + 254, {0xE6, 0x9F, 0x00, 255}},
+        {"0_-3 block 70 other bytes", 512, 8 * 256 + 185, {0x00, 0x72, 0xB2, 255}},
+        {"0_-3 block 71 the same", 512, 8 * 256 + 184, grey},
+        {"0_4 block 65530 vanished", 767, 256 + 5, {0xD5, 0x5E, 0x00, 255}},
+        {"0_4 block 65529 the same", 767, 256 + 6, grey},
+        {"3_3 one file on both sides", 5 * 256, 2 * 256, grey},
+        {"no region at -2_4", 0, 256, {0, 0, 0, 0}},
+    };
+    for (const auto& p : pixels) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(png.At(p.x, p.y).a, p.pixel.a);
+        if (p.pixel.a != 0) {
+            EXPECT_EQ(png.At(p.x, p.y), p.pixel);
+        }
+    }
+
+    // --json: the legend as JSON Lines too; --count and --limit leave the picture whole.
+    const std::string counted = (dir.Path() / "counted.png").string();
+    const fixtures::CliOutcome json =
+        RunInProcess({"diff", oldName, newName, "--json", "--count", "--limit", "1", "--picture", counted});
+    EXPECT_EQ(json.code, 1);
+    EXPECT_TRUE(json.out.ends_with("{\"class\":\"added\",\"colour\":\"#F0E442\",\"blocks\":65536}\n"
+                                   "{\"class\":\"removed\",\"colour\":\"#CC79A7\",\"blocks\":65536}\n"))
+        << json.out;
+    EXPECT_EQ(fixtures::ReadPng(counted).pixels, png.pixels);
+}
+
+TEST_F(DiffTest, PictureAtAScaleOfOneRegion)
+{
+    const std::string oldFile = (oldFolder / "0_-3_conv.dat").string();
+    const std::string newFile = (newFolder / "0_-3_conv.dat").string();
+    const std::string picture = (dir.Path() / "one.png").string();
+    const fixtures::CliOutcome outcome = RunInProcess({"diff", oldFile, newFile, "--picture", picture, "--scale", "2"});
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.out, "0_-3 70 -655360,-679168 bytes 4000:130 4000:130\nsame #8A8A8A 65535\nbytes #0072B2 1\n");
+    const fixtures::Picture png = fixtures::ReadPng(picture);
+    ASSERT_EQ(png.width, 512u);
+    ASSERT_EQ(png.height, 512u);
+    // Block 70: column 0, row 185 from the top, two by two pixels.
+    for (const auto& [x, y] : {std::pair{0u, 370u}, {1u, 370u}, {0u, 371u}, {1u, 371u}})
+        EXPECT_EQ(png.At(x, y), (fixtures::Pixel{0x00, 0x72, 0xB2, 255})) << x << "," << y;
+    EXPECT_EQ(png.At(2, 370), (fixtures::Pixel{0x8A, 0x8A, 0x8A, 255}));
+    EXPECT_EQ(png.At(0, 372), (fixtures::Pixel{0x8A, 0x8A, 0x8A, 255}));
+}
+
+// A picture that cannot be written is trouble (2): refused before any line, nothing left behind; an
+// existing picture is replaced only with --force.
+TEST_F(DiffTest, PictureNamesAndForce)
+{
+    const std::filesystem::path existing = dir.Path() / "existing.png";
+    fixtures::RegionFileBuilder().Cut(0).Raw({'o', 'l', 'd'}).WriteTo(existing);
+    const std::uintmax_t existingSize = std::filesystem::file_size(existing);
+    const std::string overRegion = (dir.Path() / "5_5_conv.dat").string();
+    const std::string noFolder = (dir.Path() / "nowhere" / "d.png").string();
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        int code;
+        std::string err; // the start of stderr, or all of it with the warning
+    } rows[] = {
+        {"an existing picture", {"--picture", existing.string()}, 2,
+            "The file \"" + existing.string() + "\" already exists; add --force to replace it.\n"},
+        {"a region file's name", {"--picture", overRegion}, 2, ""},
+        {"a folder that does not exist", {"--picture", noFolder}, 2, "Cannot write file"},
+        {"--scale without --picture", {"--scale", "2"}, 2, "zelm-cli: --scale and --force go with --picture"},
+        {"--force without --picture", {"--force"}, 2, "zelm-cli: --scale and --force go with --picture"},
+        {"--scale above 4", {"--picture", noFolder, "--scale", "5"}, 2, "zelm-cli: --scale takes a whole number"},
+        {"--picture without a name", {"--picture"}, 2, "zelm-cli: --picture needs a value"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string_view> args{"diff", oldName, newName};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        const fixtures::CliOutcome outcome = RunInProcess(args);
+        EXPECT_EQ(outcome.code, row.code);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(outcome.err.empty());
+        EXPECT_TRUE(outcome.err.starts_with(row.err)) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(overRegion));
+        EXPECT_EQ(std::filesystem::file_size(existing), existingSize);
+    }
+    const std::vector<std::filesystem::path> left = {
+        std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()};
+    EXPECT_EQ(left.size(), 3u) << "old, new, existing.png: no temporary file is left";
+
+    const fixtures::CliOutcome forced =
+        RunInProcess({"diff", oldName, newName, "--picture", existing.string(), "--force"});
+    EXPECT_EQ(forced.code, 1);
+    EXPECT_EQ(fixtures::ReadPng(existing).width, 6u * 256);
 }
 
 } // namespace

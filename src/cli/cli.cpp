@@ -20,7 +20,8 @@ enum Option : unsigned {
     OptionScale = 8,
     OptionCount = 16,
     OptionLimit = 32,
-    OptionStyle = 64, // --where, --colour, --range
+    OptionStyle = 64,    // --where, --colour, --range
+    OptionPicture = 128, // --picture OUT.png, with --scale and --force
 };
 
 struct Subcommand {
@@ -40,7 +41,8 @@ constexpr std::array Subcommands{
     Subcommand{"map", 2, 2, OptionScale | OptionForce | OptionStyle, 16, RunMap},
     Subcommand{"world", 2, 2, OptionScale | OptionForce | OptionStyle, 4, RunWorld},
     Subcommand{"find", 2, 2, OptionJson | OptionCount | OptionLimit, 0, RunFind},
-    Subcommand{"diff", 2, 2, OptionJson | OptionCount | OptionLimit, 0, RunDiff},
+    Subcommand{
+        "diff", 2, 2, OptionJson | OptionCount | OptionLimit | OptionPicture | OptionScale | OptionForce, 4, RunDiff},
 };
 
 constexpr std::string_view Usage =
@@ -80,6 +82,10 @@ constexpr std::string_view Usage =
     "      --json             as JSON Lines\n"
     "      --count            print the counts of each region with a difference, then the totals\n"
     "      --limit N          stop after N lines, N from 1 up\n"
+    "      --picture OUT.png  also draw the regions of both sides, each block in the colour of its\n"
+    "                         change; print the legend after the lines\n"
+    "      --scale N          N x N pixels a block, 1 to 4 (default 1)\n"
+    "      --force            replace OUT.png if it exists\n"
     "  --help                 print this text\n"
     "\n"
     "Numbers may be decimal or hexadecimal ($1F, 0x1F). Arguments before the options are taken as\n"
@@ -137,6 +143,12 @@ std::string ReadOptions(const Subcommand& command, std::span<const std::string_v
             if (problem = ReadRange(given, call.style.ramp); !problem.empty())
                 return problem;
             call.rangeGiven = true;
+        } else if ((command.options & OptionPicture) != 0 && OptionWithValue("--picture", options, i, given, problem)) {
+            if (!problem.empty())
+                return problem;
+            if (given.empty())
+                return "--picture needs a file name";
+            call.picture = given;
         } else if (option == "--bytes" && (command.options & OptionBytes) != 0) {
             call.bytes = true;
         } else if (option == "--json" && (command.options & OptionJson) != 0) {
@@ -184,6 +196,8 @@ std::string ReadOptions(const Subcommand& command, std::span<const std::string_v
     }
     if (call.rangeGiven && !call.style.colour)
         return "--range goes with --colour";
+    if ((command.options & OptionPicture) != 0 && call.picture.empty() && (call.scale != 0 || call.force))
+        return "--scale and --force go with --picture";
     return {};
 }
 
@@ -203,7 +217,7 @@ int Dispatch(std::span<const std::string_view> args, CliStreams streams)
         const std::size_t positional = std::min(rest.size(), command.maxPositional);
         if (positional < command.minPositional)
             return UsageError(streams.err);
-        Invocation call{rest.first(positional), false, false, false, 0, false, 0, streams, {}, false};
+        Invocation call{rest.first(positional), false, false, false, 0, false, 0, streams, {}, false, {}};
         if (const std::string problem = ReadOptions(command, rest.subspan(positional), call); !problem.empty())
             return UsageError(streams.err, problem);
         return command.run(call);

@@ -21,8 +21,9 @@ struct Invocation {
     bool count = false;     // --count
     std::int32_t limit = 0; // --limit N; 0 when not given
     CliStreams io;
-    PictureStyle style;      // --where QUERY, --colour VALUE, --range A..B
-    bool rangeGiven = false; // --range: style.ramp is it; else the span of the picture's values
+    PictureStyle style;       // --where QUERY, --colour VALUE, --range A..B
+    bool rangeGiven = false;  // --range: style.ramp is it; else the span of the picture's values
+    std::string_view picture; // --picture OUT.png; empty when not given
 };
 
 // The one way a failure reaches the user: its message with the "." rule, on the error stream.

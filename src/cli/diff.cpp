@@ -7,6 +7,7 @@
 #include "compare/worlddiff.h"
 #include "coords/coords.h"
 #include "coords/regionname.h"
+#include "picture/outputfile.h"
 #include "regionfile/regionfile.h"
 
 #include <charconv>
@@ -130,6 +131,29 @@ void AppendCounts(const ChangeCounts& counts, bool json, std::string& text)
     }
 }
 
+// The legend of a difference picture: CLASS COLOUR COUNT, or a JSON object, a line each.
+void AppendLegend(const ChangeLegend& legend, bool json, std::string& text)
+{
+    if (!json) {
+        text += ChangeLegendText(legend);
+        return;
+    }
+    for (std::size_t c = 0; c < legend.counts.size(); ++c) {
+        if (legend.counts[c] == 0)
+            continue;
+        const auto changeClass = static_cast<ChangeClass>(c);
+        text += "{\"class\":\"";
+        text += ChangeClassName(changeClass);
+        text += "\",\"colour\":\"";
+        text += ColourText(ColourOfChangeClass(changeClass));
+        text += "\",\"blocks\":";
+        AppendNumber(legend.counts[c], text);
+        text += "}\n";
+    }
+}
+
+void WriteTotals(const Invocation& call, const DiffOutcome& outcome, OutputBuffer& out);
+
 int Diff(const Invocation& call)
 {
     const std::vector<RegionPair> pairs = PairRegions(std::string(call.positional[0]), std::string(call.positional[1]));
@@ -186,8 +210,32 @@ int Diff(const Invocation& call)
         ++regionLines;
         return !call.count || call.limit == 0 || regionLines < static_cast<std::uint64_t>(call.limit);
     };
-    const DiffOutcome outcome = DiffWorlds(pairs, run);
-    progress.Clear();
+    DiffOutcome outcome;
+    const auto lines = [&] {
+        outcome = DiffWorlds(pairs, run);
+        progress.Clear();
+        WriteTotals(call, outcome, out);
+    };
+    if (call.picture.empty()) {
+        lines();
+        return outcome.differences != 0 ? ExitDifferent : ExitSame;
+    }
+    // The picture's name and size are refused before the lines; its legend goes out after them and
+    // before the picture takes its name, as world's does.
+    WorldDrawing drawing;
+    drawing.scale = call.scale != 0 ? static_cast<std::size_t>(call.scale) : 1;
+    drawing.progress = run.progress;
+    WriteDiffPicture(pairs, std::string(call.picture), call.force, drawing, lines, [&](const ChangeLegend& legend) {
+        progress.Clear();
+        AppendLegend(legend, json, out.Text());
+        out.Flush();
+    });
+    return outcome.differences != 0 ? ExitDifferent : ExitSame;
+}
+
+void WriteTotals(const Invocation& call, const DiffOutcome& outcome, OutputBuffer& out)
+{
+    const bool json = call.json;
     if (call.count) {
         std::string& text = out.Text();
         text += json ? "{\"total\":{" : "total ";
@@ -207,7 +255,6 @@ int Diff(const Invocation& call)
         }
     }
     out.Flush();
-    return outcome.differences != 0 ? ExitDifferent : ExitSame;
 }
 
 } // namespace
@@ -219,6 +266,8 @@ int RunDiff(const Invocation& call)
         return Diff(call);
     } catch (const OutputFailed& failed) {
         ReportFailure(call.io.err, failed.what());
+    } catch (const FileExists& exists) {
+        ReportFailure(call.io.err, std::string(exists.what()) + "; add --force to replace it");
     } catch (const Failure& failure) {
         ReportFailure(call.io.err, failure.what());
     }

@@ -3,9 +3,12 @@
 #include "base/failure.h"
 #include "base/filedescriptor.h"
 #include "base/filepath.h"
+#include "blockmap/tile.h"
+#include "world/bands.h"
 #include "world/folder.h"
 #include "world/pool.h"
 #include "world/search.h"
+#include "world/worldpicture.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +65,13 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<PieceReader>> spare_;
+};
+
+// One region of a difference picture, drawn on a worker.
+struct DrawnChanges {
+    std::unique_ptr<RegionTile> tile;
+    std::string warning; // never given: the comparison's pass gives them
+    ChangeLegend legend;
 };
 
 } // namespace
@@ -166,6 +176,76 @@ DiffOutcome DiffWorlds(std::span<const RegionPair> pairs, const WorldDiffRun& ru
     };
     outcome.whole = RunPool<Compared>(pairs.size(), poolRun, work, take);
     return outcome;
+}
+
+ChangeLegend WriteDiffPicture(std::span<const RegionPair> pairs, const std::string& path, bool replace,
+    WorldDrawing drawing, const std::function<void()>& first,
+    const std::function<void(const ChangeLegend&)>& beforeCommit)
+{
+    // The regions in drawing order, each named by a side that holds it.
+    std::vector<std::size_t> order(pairs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const RegionCoords& ra = pairs[a].region;
+        const RegionCoords& rb = pairs[b].region;
+        return ra.ry != rb.ry ? ra.ry > rb.ry : ra.rx < rb.rx;
+    });
+    std::vector<RegionEntry> regions;
+    regions.reserve(order.size());
+    for (const std::size_t i : order)
+        regions.push_back({pairs[i].region, pairs[i].newPath.empty() ? pairs[i].oldPath : pairs[i].newPath});
+    if (drawing.threads == 0)
+        drawing.threads = std::min<std::size_t>(PoolWorkers(0, pairs.size()), MostWorkers);
+
+    SpareReaders spare;
+    const auto draw = [&](PieceReader& reader, std::size_t item) {
+        DrawnChanges drawn{std::make_unique<RegionTile>(), {}, {}};
+        RegionTile& tile = *drawn.tile;
+        const RegionPair& pair = pairs[order[item]];
+        const RegionPresence presence = PresenceOf(pair);
+        if (presence != RegionPresence::Both) {
+            const ChangeClass side = presence == RegionPresence::Added ? ChangeClass::Added : ChangeClass::Removed;
+            std::fill(tile.pixels.begin(), tile.pixels.end(), ColourOfChangeClass(side));
+            drawn.legend.Add(side, RegionBlockCount);
+            return drawn;
+        }
+        RegionCompareKeep keep;
+        keep.blocks = false;
+        keep.classes = true;
+        std::unique_ptr<PieceReader> second = spare.Take();
+        RegionComparison comparison;
+        try {
+            comparison = CompareRegionFiles(reader, pair.oldPath, *second, pair.newPath, keep);
+        } catch (...) {
+            spare.GiveBack(std::move(second));
+            throw;
+        }
+        spare.GiveBack(std::move(second));
+        // Two names of one file are not read: every block is the same.
+        if (comparison.classes.empty())
+            comparison.classes.assign(RegionBlockCount, BlockChange::Same);
+        for (std::int32_t index = 0; index < RegionBlockCount; ++index) {
+            const BlockChange change = comparison.classes[static_cast<std::size_t>(index)];
+            tile.pixels[TilePixelOf(index)] = ColourOfChange(change);
+            drawn.legend.Add(ClassOfChange(change));
+        }
+        return drawn;
+    };
+    ChangeLegend legend;
+    WriteWorldRows(
+        regions, path, replace, std::move(drawing),
+        [&](const WorldDrawing& rows) {
+            if (first)
+                first();
+            DrawWorldBands<DrawnChanges>(
+                regions, rows, draw, [&](std::size_t, const DrawnChanges& drawn) { legend.Add(drawn.legend); });
+        },
+        [&] {
+            if (beforeCommit)
+                beforeCommit(legend);
+        });
+    return legend;
 }
 
 } // namespace zelm

@@ -3,8 +3,10 @@
 // paired by name, each pair compared on the worker pool, the differences handed on region by region
 // in ascending rx then ry as the regions complete: never gathered for the whole world.
 
+#include "compare/changecolour.h"
 #include "compare/compare.h"
 #include "coords/regionname.h"
+#include "world/draw.h"
 
 #include <atomic>
 #include <cstddef>
@@ -76,5 +78,16 @@ struct DiffOutcome {
 // Compares the pairs (in the order given) on the pool. A Failure thrown by a callback stops the
 // comparison and comes out of here once every worker has stopped.
 DiffOutcome DiffWorlds(std::span<const RegionPair> pairs, const WorldDiffRun& run);
+
+// The picture of the differences over the regions of both sides (their bounds together), written at
+// `path` as WriteWorldPicture writes a world's, band by band with `drawing`'s scale, progress and stop
+// flag: each block of a region on both sides in the colour of its change (each pair compared again
+// with RegionCompareKeep::classes; its warnings are not given), every block of a region only in NEW
+// AddedRegionColour, only in OLD RemovedRegionColour, no region transparent. `first`, when given, runs
+// once the picture's name is checked and its temporary file made, before the drawing; `beforeCommit`
+// gets the legend once the picture is written, before it takes its name. Throws as WriteWorldPicture.
+ChangeLegend WriteDiffPicture(std::span<const RegionPair> pairs, const std::string& path, bool replace,
+    WorldDrawing drawing, const std::function<void()>& first = {},
+    const std::function<void(const ChangeLegend&)>& beforeCommit = {});
 
 } // namespace zelm

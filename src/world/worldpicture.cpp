@@ -4,10 +4,12 @@
 #include "picture/outputfile.h"
 #include "picture/png.h"
 
+#include <utility>
+
 namespace zelm {
 
-StyleLegend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
-    WorldDrawing drawing, const std::function<void(const StyleLegend&)>& beforeCommit)
+void WriteWorldRows(std::span<const RegionEntry> regions, const std::string& path, bool replace, WorldDrawing drawing,
+    const std::function<void(const WorldDrawing& drawing)>& draw, const std::function<void()>& beforeCommit)
 {
     const PictureSize size = WorldPictureSize(BoundsOf(regions), drawing.scale);
     CheckPictureSize(size);
@@ -17,14 +19,27 @@ StyleLegend WriteWorldPicture(std::span<const RegionEntry> regions, const std::s
     drawing.row = [&](std::span<const std::uint8_t> row, bool repeated) {
         png.WriteRow(row, repeated ? RowFilter::Up : RowFilter::None);
     };
-    const StyleLegend legend = DrawStyledWorld(regions, drawing);
+    draw(drawing);
     png.Finish();
     if (beforeCommit)
-        beforeCommit(legend);
+        beforeCommit();
     // Stopped while the picture was finished: it does not take its name.
     if (drawing.stop != nullptr && drawing.stop->load())
         throw DrawingStopped();
     file.Commit();
+}
+
+StyleLegend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
+    WorldDrawing drawing, const std::function<void(const StyleLegend&)>& beforeCommit)
+{
+    StyleLegend legend;
+    WriteWorldRows(
+        regions, path, replace, std::move(drawing),
+        [&](const WorldDrawing& rows) { legend = DrawStyledWorld(regions, rows); },
+        [&] {
+            if (beforeCommit)
+                beforeCommit(legend);
+        });
     return legend;
 }
 

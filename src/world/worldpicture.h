@@ -23,4 +23,11 @@ namespace zelm {
 StyleLegend WriteWorldPicture(std::span<const RegionEntry> regions, const std::string& path, bool replace,
     WorldDrawing drawing, const std::function<void(const StyleLegend&)>& beforeCommit = {});
 
+// The palette PNG over the bounds of `regions` at `path`, written as WriteWorldPicture writes it, its
+// rows drawn by `draw` through the `drawing` it is handed (`drawing` with its row callback set to the
+// picture's): for pictures over a world's regions that bring their own tiles. `beforeCommit`, when
+// given, runs once the picture is written and before it takes its name.
+void WriteWorldRows(std::span<const RegionEntry> regions, const std::string& path, bool replace, WorldDrawing drawing,
+    const std::function<void(const WorldDrawing& drawing)>& draw, const std::function<void()>& beforeCommit = {});
+
 } // namespace zelm
