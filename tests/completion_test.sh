@@ -65,9 +65,13 @@ cases=(
     "zelm-cli diff |-1_18_conv.dat 1x_2_conv.dat 20_17_conv.dat 20_conv.dat notes.txt pic.png world x=y"
     "zelm-cli diff 2|20_17_conv.dat 20_conv.dat"
     "zelm-cli diff world w|world"
-    "zelm-cli diff world world |--count --json --limit"
+    "zelm-cli diff world world |--count --force --json --limit --picture --scale"
+    "zelm-cli diff world world --picture |pic.png world x=y"
+    "zelm-cli diff world world --picture p|pic.png"
+    "zelm-cli diff world world --picture pic.png --scale |"
+    "zelm-cli diff world world --picture pic.png --sc|--scale"
     "zelm-cli diff world world --limit |"
-    "zelm-cli diff 20_17_conv.dat -1_18_conv.dat --json |--count --limit"
+    "zelm-cli diff 20_17_conv.dat -1_18_conv.dat --json |--count --force --limit --picture --scale"
 )
 
 failures=0
