@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,8 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
       legend_(new QTreeWidget), goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel),
       hover_(new QLabel), progress_(new QLabel), cancel_(new QPushButton(tr("Cancel"))), exportProgress_(new QLabel),
       exportCancel_(new QPushButton(tr("Cancel Export"))), find_(new FindPanel(search_)), findProgress_(new QLabel),
-      findCancel_(new QPushButton(tr("Cancel Search")))
+      findCancel_(new QPushButton(tr("Cancel Search"))), compareProgress_(new QLabel),
+      compareCancel_(new QPushButton(tr("Cancel Comparison"))), compareNote_(new QLabel)
 {
     setObjectName("mapWindow");
     setWindowTitle(tr("Zelm Map"));
@@ -152,6 +154,44 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     statusBar()->addPermanentWidget(exportCancel_);
     statusBar()->addPermanentWidget(findProgress_);
     statusBar()->addPermanentWidget(findCancel_);
+    statusBar()->addPermanentWidget(compareNote_);
+    statusBar()->addPermanentWidget(compareProgress_);
+    statusBar()->addPermanentWidget(compareCancel_);
+    compareNote_->setObjectName("compareNote");
+    compareProgress_->setObjectName("compareProgress");
+    compareCancel_->setObjectName("compareCancel");
+    compareNote_->hide();
+    compareProgress_->hide();
+    compareCancel_->hide();
+    connect(compareCancel_, &QPushButton::clicked, this, [this] {
+        compare_.cancel();
+        compareCancel_->hide();
+        compareProgress_->setText(tr("Stopping the comparison…"));
+    });
+    connect(&compare_, &WorldCompare::regionCompared, this, [this](RegionCoords region) {
+        view_->setStyledTile(region, compare_.tileOf(region));
+        // The selected block's two records, once its region is in.
+        if (view_->selection() && view_->selection()->region == region)
+            compare_.readRecords(*view_->selection());
+    });
+    connect(&compare_, &WorldCompare::progress, this, [this] {
+        showCompareProgress();
+        if (!legendTimer_.isActive())
+            legendTimer_.start();
+    });
+    connect(&compare_, &WorldCompare::finished, this, [this] {
+        showCompareProgress();
+        updateLegend();
+        updatePaused();
+        emit compareFinished();
+    });
+    connect(&compare_, &WorldCompare::failed, this, [this](const QString& message) {
+        stopComparing();
+        statusBar()->showMessage(message, 10000);
+        emit compareFinished();
+    });
+    connect(
+        &compare_, &WorldCompare::recordsRead, this, [this](const RecordPair& pair) { block_->showComparison(pair); });
     findProgress_->setObjectName("findProgress");
     findCancel_->setObjectName("findCancel");
     findProgress_->hide();
@@ -204,6 +244,18 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
         }
         const QString name = QFileInfo(model_.folder()).fileName();
         setWindowTitle(tr("%1 — Zelm Map").arg(name.isEmpty() ? model_.folder() : name));
+        // A reload (F5) compares again the regions whose files changed on either side; another world
+        // ends the comparison.
+        if (compare_.active()) {
+            if (model_.folder() == compareFolder_) {
+                view_->clearStyled();
+                compare_.refresh();
+                updatePaused();
+                showCompareProgress();
+            } else {
+                stopComparing();
+            }
+        }
         // A reload (F5) searches again the regions whose files changed; another world ends the search.
         if (search_.active()) {
             if (model_.folder() == searchFolder_) {
@@ -272,8 +324,11 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
         if (place.region == region && place.Index() / ColumnBlocks == column)
             updateHover();
     });
-    connect(view_, &WorldView::selectionChanged, this,
-        [this](std::optional<BlockPlace> place) { block_->showBlock(place); });
+    connect(view_, &WorldView::selectionChanged, this, [this](std::optional<BlockPlace> place) {
+        block_->showBlock(place);
+        if (place && compare_.active())
+            compare_.readRecords(*place);
+    });
 
     buildMenus();
     QSettings settings;
@@ -312,6 +367,7 @@ void MapWindow::buildMenus()
     QAction* clearCache = file->addAction(tr("Clear &Cache"), this, [this] { model_.clearCache(); });
     clearCache->setEnabled(model_.cache() != nullptr);
     file->addAction(tr("&Export Picture…"), this, &MapWindow::exportPictureDialog);
+    file->addAction(tr("Compare &With…"), this, &MapWindow::compareDialog);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -342,6 +398,8 @@ void MapWindow::buildMenus()
     viewMenu->addAction(tr("Colour &By…"), this, &MapWindow::colourByDialog);
     plainColours_ = viewMenu->addAction(tr("&Plain Colours"), this, [this] { setColourBy(QString()); });
     plainColours_->setEnabled(false);
+    stopCompare_ = viewMenu->addAction(tr("&Stop Comparing"), this, &MapWindow::stopComparing);
+    stopCompare_->setEnabled(false);
     viewMenu->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>())
         viewMenu->addAction(dock->toggleViewAction());
@@ -488,7 +546,7 @@ void MapWindow::finishExport(const QString& outcome)
 
 void MapWindow::updatePaused()
 {
-    model_.setPaused(export_ != nullptr || search_.running());
+    model_.setPaused(export_ != nullptr || search_.running() || compare_.running());
 }
 
 void MapWindow::runFind()
@@ -512,6 +570,8 @@ void MapWindow::restyle(std::optional<Query> where)
     PictureStyle style;
     style.where = std::move(where);
     style.colour = colourBy_;
+    if (!style.Plain() && compare_.active())
+        stopComparing();
     view_->clearStyled();
     if (style.Plain()) {
         search_.clear();
@@ -613,14 +673,119 @@ void MapWindow::clearFind()
     find_->showCleared();
 }
 
+// F3 steps through whatever the map shows: the comparison's differing blocks, or the Find's matches
+// (the two never show at once).
 void MapWindow::findNext()
 {
-    find_->step(1);
+    if (compare_.active())
+        stepChange(1);
+    else
+        find_->step(1);
 }
 
 void MapWindow::findPrevious()
 {
-    find_->step(-1);
+    if (compare_.active())
+        stepChange(-1);
+    else
+        find_->step(-1);
+}
+
+void MapWindow::stepChange(int step)
+{
+    const std::optional<BlockPlace> place = compare_.step(view_->selection(), step);
+    if (!place) {
+        statusBar()->showMessage(compare_.running() ? tr("No differing block yet") : tr("No block differs"), 8000);
+        return;
+    }
+    view_->setView(CentreOf(*place), std::max(view_->scale(), 8.0));
+    view_->select(*place, false);
+}
+
+void MapWindow::compareDialog()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("Compare With Folder of Region Files"), model_.folder());
+    if (!folder.isEmpty())
+        compareWith(folder);
+}
+
+void MapWindow::compareWith(const QString& folder)
+{
+    if (model_.folder().isEmpty()) {
+        statusBar()->showMessage(tr("There is no world to compare"), 8000);
+        emit compareFinished();
+        return;
+    }
+    // One style at a time: the comparison replaces a Find and a Colour By.
+    if (search_.active()) {
+        colourBy_.reset();
+        search_.clear();
+        find_->showCleared();
+        plainColours_->setEnabled(false);
+        showSearchProgress();
+    }
+    view_->clearStyled();
+    compareFolder_ = model_.folder();
+    compare_.start(QDir::cleanPath(folder), model_.folder());
+    compareNote_->setText(tr("Compared with %1").arg(QDir::toNativeSeparators(QDir::cleanPath(folder))));
+    compareNote_->setToolTip(
+        tr("OLD: %1\nNEW: %2 (the open world)")
+            .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), QDir::toNativeSeparators(model_.folder())));
+    compareNote_->show();
+    stopCompare_->setEnabled(true);
+    if (view_->selection())
+        block_->showBlock(view_->selection());
+    updatePaused();
+    showCompareProgress();
+    updateLegend();
+}
+
+void MapWindow::stopComparing()
+{
+    if (!compare_.active())
+        return;
+    compare_.clear();
+    view_->clearStyled();
+    compareNote_->hide();
+    stopCompare_->setEnabled(false);
+    if (view_->selection())
+        block_->showBlock(view_->selection());
+    updatePaused();
+    showCompareProgress();
+    updateLegend();
+}
+
+void MapWindow::showCompareProgress()
+{
+    if (!compare_.active()) {
+        compareProgress_->hide();
+        compareCancel_->hide();
+        return;
+    }
+    compareProgress_->show();
+    if (compare_.running()) {
+        compareCancel_->setVisible(!compare_.stopped());
+        if (!compare_.stopped())
+            compareProgress_->setText(
+                tr("Comparing %1 of %2 regions").arg(compare_.regionsDone()).arg(compare_.regionsTotal()));
+        return;
+    }
+    compareCancel_->hide();
+    compareProgress_->setText(compare_.stopped() ? tr("Comparison stopped: %1 of %2 regions compared")
+                                                       .arg(compare_.regionsDone())
+                                                       .arg(compare_.regionsTotal())
+                                                 : tr("Compared %n region(s)", nullptr, compare_.regionsTotal()));
+}
+
+void MapWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape with nothing selected (the view keeps it to clear a selection) ends the comparison.
+    if (event->key() == Qt::Key_Escape && compare_.active()) {
+        stopComparing();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MapWindow::goToMatch(const FoundBlock& found)
@@ -679,6 +844,19 @@ void MapWindow::updateLegend()
         addLine(tr("no value"), counts.noValue, NoValueColour);
         if (style->where)
             addLine(tr("unmatched"), counts.unmatched, NotMatchedColour);
+        return;
+    }
+    if (compare_.active()) {
+        // Comparing: how many blocks of each change, and the regions on one side only.
+        legend_->clear();
+        const ChangeCounts counts = compare_.counts();
+        addLine(tr("same"), compare_.same(), NotMatchedColour);
+        addLine(tr("kind"), counts.kind, KindChangedColour);
+        addLine(tr("bytes"), counts.bytes, BytesChangedColour);
+        addLine(tr("appeared"), counts.appeared, AppearedColour);
+        addLine(tr("vanished"), counts.vanished, VanishedColour);
+        addLine(tr("added regions"), compare_.added(), AddedRegionColour);
+        addLine(tr("removed regions"), compare_.removed(), RemovedRegionColour);
         return;
     }
     const bool searching = style != nullptr;
