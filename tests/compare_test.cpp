@@ -2,11 +2,13 @@
 // whole files compared in one pass: header, tail, files that end early, equal files, one file under
 // two names, a file that cannot be read.
 
+#include "compare/changecolour.h"
 #include "compare/compare.h"
 #include "support/region_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -157,6 +159,48 @@ protected:
     PieceReader oldReader{PieceReader::MinimumCapacity};
     PieceReader newReader{PieceReader::MinimumCapacity};
 };
+
+// Every class of a difference picture: its name, its colour, each one of its own.
+TEST(ChangeColours, EachClassItsNameAndColour)
+{
+    const struct {
+        ChangeClass changeClass;
+        std::string_view name;
+        std::string_view colour;
+    } cases[] = {
+        {ChangeClass::Same, "same", "#8A8A8A"},
+        {ChangeClass::Kind, "kind", "#E69F00"},
+        {ChangeClass::Bytes, "bytes", "#0072B2"},
+        {ChangeClass::Appeared, "appeared", "#009E73"},
+        {ChangeClass::Vanished, "vanished", "#D55E00"},
+        {ChangeClass::Added, "added", "#F0E442"},
+        {ChangeClass::Removed, "removed", "#CC79A7"},
+    };
+    std::vector<std::uint8_t> colours;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChangeClassName(c.changeClass), c.name);
+        EXPECT_EQ(ColourText(ColourOfChangeClass(c.changeClass)), c.colour);
+        colours.push_back(ColourOfChangeClass(c.changeClass));
+    }
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(std::adjacent_find(colours.begin(), colours.end()), colours.end());
+    for (const BlockChange change :
+        {BlockChange::Same, BlockChange::Kind, BlockChange::Bytes, BlockChange::Appeared, BlockChange::Vanished}) {
+        EXPECT_EQ(ChangeClassName(ClassOfChange(change)), BlockChangeName(change));
+        EXPECT_EQ(ColourOfChange(change), ColourOfChangeClass(ClassOfChange(change)));
+    }
+}
+
+TEST(ChangeColours, LegendTellsTheClassesPresentInOrder)
+{
+    ChangeLegend legend;
+    legend.Add(ChangeClass::Removed, 65536);
+    legend.Add(ChangeClass::Same, 3);
+    legend.Add(ChangeClass::Bytes);
+    EXPECT_EQ(ChangeLegendText(legend), "same #8A8A8A 3\nbytes #0072B2 1\nremoved #CC79A7 65536\n");
+    EXPECT_EQ(ChangeLegendText({}), "");
+}
 
 TEST_F(CompareFiles, HeaderBlocksAndTailInOnePass)
 {
