@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "byteview/byteview.h"
+#include "compare/changecolour.h"
 #include "fieldtext/fieldtext.h"
 #include "regionfile/regionfile.h"
 #include "tilecache/store.h"
@@ -850,13 +851,13 @@ void MapWindow::updateLegend()
         // Comparing: how many blocks of each change, and the regions on one side only.
         legend_->clear();
         const ChangeCounts counts = compare_.counts();
-        addLine(tr("same"), compare_.same(), NotMatchedColour);
-        addLine(tr("kind"), counts.kind, KindChangedColour);
-        addLine(tr("bytes"), counts.bytes, BytesChangedColour);
-        addLine(tr("appeared"), counts.appeared, AppearedColour);
-        addLine(tr("vanished"), counts.vanished, VanishedColour);
-        addLine(tr("added regions"), compare_.added(), AddedRegionColour);
-        addLine(tr("removed regions"), compare_.removed(), RemovedRegionColour);
+        addLine(tr("same"), compare_.same(), ColourOfChangeClass(ChangeClass::Same));
+        addLine(tr("kind"), counts.kind, ColourOfChangeClass(ChangeClass::Kind));
+        addLine(tr("bytes"), counts.bytes, ColourOfChangeClass(ChangeClass::Bytes));
+        addLine(tr("appeared"), counts.appeared, ColourOfChangeClass(ChangeClass::Appeared));
+        addLine(tr("vanished"), counts.vanished, ColourOfChangeClass(ChangeClass::Vanished));
+        addLine(tr("added regions"), compare_.added(), ColourOfChangeClass(ChangeClass::Added));
+        addLine(tr("removed regions"), compare_.removed(), ColourOfChangeClass(ChangeClass::Removed));
         return;
     }
     const bool searching = style != nullptr;

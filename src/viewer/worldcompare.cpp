@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "blockmap/palette.h"
 #include "blockmap/tile.h"
+#include "compare/changecolour.h"
 #include "regionfile/filebytes.h"
 
 #include <QMetaObject>
@@ -52,18 +53,6 @@ std::optional<BlockRecord> ReadSide(const std::string& path, const RecordSide& s
 }
 
 } // namespace
-
-std::uint8_t ChangeColour(BlockChange change)
-{
-    switch (change) {
-    case BlockChange::Same: return NotMatchedColour;
-    case BlockChange::Kind: return KindChangedColour;
-    case BlockChange::Bytes: return BytesChangedColour;
-    case BlockChange::Appeared: return AppearedColour;
-    case BlockChange::Vanished: return VanishedColour;
-    }
-    return NotMatchedColour;
-}
 
 WorldCompare::WorldCompare(QObject* parent) : QObject(parent)
 {
@@ -178,7 +167,7 @@ void WorldCompare::paired(quint64 serial, std::vector<RegionPair> pairs)
                     comparison.classes.assign(RegionBlockCount, BlockChange::Same);
                 for (std::int32_t index = 0; index < RegionBlockCount; ++index) {
                     const BlockChange change = comparison.classes[std::size_t(index)];
-                    pixels[TilePixelOf(index)] = ChangeColour(change);
+                    pixels[TilePixelOf(index)] = ColourOfChange(change);
                     if (change == BlockChange::Same)
                         ++result->same;
                 }
@@ -187,7 +176,7 @@ void WorldCompare::paired(quint64 serial, std::vector<RegionPair> pairs)
                 result->tile = CompactTile(pixels);
             } else if (result->presence == RegionPresence::Added) {
                 thread_local std::array<std::uint8_t, TileSide * TileSide> added;
-                added.fill(AddedRegionColour);
+                added.fill(ColourOfChangeClass(ChangeClass::Added));
                 result->tile = CompactTile(added);
             }
             QMetaObject::invokeMethod(

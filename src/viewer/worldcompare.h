@@ -24,9 +24,6 @@
 
 namespace zelm::viewer {
 
-// The palette colour of a block's change.
-std::uint8_t ChangeColour(BlockChange change);
-
 // A differing block as F3 steps through them: in (rx, ry, index) order.
 struct ChangedBlock {
     RegionCoords region;
