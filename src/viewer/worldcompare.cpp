@@ -174,10 +174,12 @@ void WorldCompare::paired(quint64 serial, std::vector<RegionPair> pairs)
                 result->counts = comparison.counts;
                 result->blocks = std::move(comparison.blocks);
                 result->tile = CompactTile(pixels);
-            } else if (result->presence == RegionPresence::Added) {
-                thread_local std::array<std::uint8_t, TileSide * TileSide> added;
-                added.fill(ColourOfChangeClass(ChangeClass::Added));
-                result->tile = CompactTile(added);
+            } else {
+                // A region on one side only: every block in the colour of that side.
+                thread_local std::array<std::uint8_t, TileSide * TileSide> alone;
+                alone.fill(ColourOfChangeClass(
+                    result->presence == RegionPresence::Added ? ChangeClass::Added : ChangeClass::Removed));
+                result->tile = CompactTile(alone);
             }
             QMetaObject::invokeMethod(
                 this, [this, serial, result, skipped] { take(serial, result, skipped); }, Qt::QueuedConnection);
@@ -283,11 +285,11 @@ const BlockDifference* WorldCompare::differenceOf(const BlockPlace& place) const
 
 std::optional<BlockPlace> WorldCompare::step(std::optional<BlockPlace> from, int step) const
 {
-    // The regions with a difference in (rx, ry) order; an added region is one stop, at its block 0.
-    // Removed regions are not on the map of the open world: the Legend counts them.
+    // The regions with a difference in (rx, ry) order; a region on one side only is one stop, at its
+    // block 0.
     std::vector<quint64> keys;
     for (auto it = results_.constBegin(); it != results_.constEnd(); ++it)
-        if ((*it)->presence == RegionPresence::Added || !(*it)->blocks.empty())
+        if ((*it)->presence != RegionPresence::Both || !(*it)->blocks.empty())
             keys.push_back(it.key());
     if (keys.empty())
         return std::nullopt;
@@ -295,7 +297,7 @@ std::optional<BlockPlace> WorldCompare::step(std::optional<BlockPlace> from, int
     const auto stopsOf = [this](quint64 key) {
         const Result& result = *results_.value(key);
         std::vector<std::int32_t> stops;
-        if (result.presence == RegionPresence::Added)
+        if (result.presence != RegionPresence::Both)
             stops.push_back(0);
         for (const BlockDifference& block : result.blocks)
             stops.push_back(block.index);

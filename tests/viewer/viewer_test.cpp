@@ -1526,6 +1526,8 @@ private slots:
         QTest::newRow("appeared") << 1 << 11 << int(AppearedColour);
         QTest::newRow("both missing") << 1 << 12 << int(NotMatchedColour);
         QTest::newRow("added region") << 2 << 300 << int(AddedRegionColour);
+        // Drawn where it lay, at the open world's edge (the view does not go beyond the world).
+        QTest::newRow("removed region") << -1 << 65324 << int(RemovedRegionColour);
     }
     void compareColoursAndCountsTheChanges()
     {
@@ -1537,7 +1539,7 @@ private slots:
         openCompared(worlds.Path() / "old", worlds.Path() / "new");
         const BlockPlace place{{rx, 0}, index / BlocksPerSide, index % BlocksPerSide};
         QCOMPARE(int(window_->comparison().tileOf(place.region).pixels().at(TilePixelOf(index))), colour);
-        view()->setView(CentreOf(place), 16);
+        view()->setView(rx < 0 ? CornerOf(RegionCoords{0, 0}) : CentreOf(place), rx < 0 ? 4 : 16);
         QTRY_COMPARE(colourAt(pointOf(place)), WorldModel::colourTable().at(colour));
 
         const std::map<QString, qulonglong> expected{{"same", 2ULL * 65536 - 8 - 2}, {"kind", 1}, {"bytes", 1},
@@ -1604,8 +1606,8 @@ private slots:
             const auto place = view()->selection();
             return place ? QString("%1 %2").arg(place->region.rx).arg(place->Index()) : QString();
         };
-        const QStringList forward{"0 7", "0 65529", "0 65530", "0 65531", "0 65532", "0 65533", "0 65534", "0 65535",
-            "1 10", "1 11", "2 0", "0 7"};
+        const QStringList forward{"-1 0", "0 7", "0 65529", "0 65530", "0 65531", "0 65532", "0 65533", "0 65534",
+            "0 65535", "1 10", "1 11", "2 0", "-1 0"};
         for (const QString& expected : forward) {
             QTest::keyClick(view(), Qt::Key_F3);
             QCOMPARE(selected(), expected);
