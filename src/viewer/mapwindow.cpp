@@ -883,12 +883,31 @@ QString MapWindow::describe(std::int64_t x, std::int64_t y)
 {
     const BlockPlace place = BlockAtWorld(x, y);
     QString text = QStringLiteral("%1,%2   ").arg(x).arg(y);
+    const QString name = QString::fromUtf8(RegionName(place.region));
+    // While comparing: the block's change, or the side that alone holds its region.
+    QString change;
+    if (const std::optional<RegionPresence> presence = compare_.presenceOf(place.region)) {
+        if (*presence == RegionPresence::Removed)
+            return text + tr("region %1: only in the other folder").arg(name);
+        if (*presence == RegionPresence::Added) {
+            change = tr("only in the open world");
+        } else {
+            const BlockDifference* difference = compare_.differenceOf(place);
+            switch (difference ? difference->change : BlockChange::Same) {
+            case BlockChange::Same: change = tr("same"); break;
+            case BlockChange::Kind: change = tr("kind"); break;
+            case BlockChange::Bytes: change = tr("bytes"); break;
+            case BlockChange::Appeared: change = tr("appeared"); break;
+            case BlockChange::Vanished: change = tr("vanished"); break;
+            }
+        }
+        change = QStringLiteral("   ") + tr("compared: %1").arg(change);
+    }
     const BlockAnswer answer = records_.answer(place);
     if (answer.what == BlockAnswer::Case::NoRegion)
         return text + answerText(answer);
-    const QString name = QString::fromUtf8(RegionName(place.region));
     text += tr("region %1   block %2 (column %3, row %4)   ").arg(name).arg(place.Index()).arg(place.bx).arg(place.by);
-    return text + answerText(answer);
+    return text + answerText(answer) + change;
 }
 
 QString MapWindow::copyText() const

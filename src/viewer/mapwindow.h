@@ -94,6 +94,7 @@ public:
 
     // The hover text for a world position: "x,y", the region, the block and its record, or "no region".
     // A record not yet read reads "reading…" until the record service answers.
+    // While comparing, it names the block's change.
     QString describe(std::int64_t x, std::int64_t y);
     // The texts the Copy actions put on the clipboard for the selected block; empty without a record.
     QString copyText() const;

@@ -1519,21 +1519,24 @@ private slots:
         QTest::addColumn<int>("rx");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("colour");
-        QTest::newRow("same") << 0 << 6 << int(NotMatchedColour);
-        QTest::newRow("kind") << 0 << 65529 << int(KindChangedColour);
-        QTest::newRow("bytes") << 0 << 7 << int(BytesChangedColour);
-        QTest::newRow("vanished") << 0 << 65535 << int(VanishedColour);
-        QTest::newRow("appeared") << 1 << 11 << int(AppearedColour);
-        QTest::newRow("both missing") << 1 << 12 << int(NotMatchedColour);
-        QTest::newRow("added region") << 2 << 300 << int(AddedRegionColour);
+        QTest::addColumn<QString>("hover");
+        QTest::newRow("same") << 0 << 6 << int(NotMatchedColour) << "compared: same";
+        QTest::newRow("kind") << 0 << 65529 << int(KindChangedColour) << "compared: kind";
+        QTest::newRow("bytes") << 0 << 7 << int(BytesChangedColour) << "compared: bytes";
+        QTest::newRow("vanished") << 0 << 65535 << int(VanishedColour) << "compared: vanished";
+        QTest::newRow("appeared") << 1 << 11 << int(AppearedColour) << "compared: appeared";
+        QTest::newRow("both missing") << 1 << 12 << int(NotMatchedColour) << "compared: same";
+        QTest::newRow("added region") << 2 << 300 << int(AddedRegionColour) << "compared: only in the open world";
         // Drawn where it lay, at the open world's edge (the view does not go beyond the world).
-        QTest::newRow("removed region") << -1 << 65324 << int(RemovedRegionColour);
+        QTest::newRow("removed region") << -1 << 65324 << int(RemovedRegionColour)
+                                        << "region -1_0: only in the other folder";
     }
     void compareColoursAndCountsTheChanges()
     {
         QFETCH(int, rx);
         QFETCH(int, index);
         QFETCH(int, colour);
+        QFETCH(QString, hover);
         TempDir worlds;
         WriteComparedWorlds(worlds.Path() / "old", worlds.Path() / "new");
         openCompared(worlds.Path() / "old", worlds.Path() / "new");
@@ -1541,6 +1544,9 @@ private slots:
         QCOMPARE(int(window_->comparison().tileOf(place.region).pixels().at(TilePixelOf(index))), colour);
         view()->setView(rx < 0 ? CornerOf(RegionCoords{0, 0}) : CentreOf(place), rx < 0 ? 4 : 16);
         QTRY_COMPARE(colourAt(pointOf(place)), WorldModel::colourTable().at(colour));
+        // The hover text names the change.
+        const WorldRect rect = BlockRect(place);
+        QVERIFY2(window_->describe(rect.x0, rect.y0).contains(hover), qPrintable(window_->describe(rect.x0, rect.y0)));
 
         const std::map<QString, qulonglong> expected{{"same", 2ULL * 65536 - 8 - 2}, {"kind", 1}, {"bytes", 1},
             {"appeared", 2}, {"vanished", 6}, {"added regions", 1}, {"removed regions", 1}};

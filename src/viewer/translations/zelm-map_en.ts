@@ -577,26 +577,31 @@ NEW: %2 (the open world)</source>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="854"/>
+        <location filename="../mapwindow.cpp" line="897"/>
         <source>same</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="855"/>
+        <location filename="../mapwindow.cpp" line="898"/>
         <source>kind</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="856"/>
+        <location filename="../mapwindow.cpp" line="899"/>
         <source>bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="857"/>
+        <location filename="../mapwindow.cpp" line="900"/>
         <source>appeared</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="858"/>
+        <location filename="../mapwindow.cpp" line="901"/>
         <source>vanished</source>
         <translation type="unfinished"></translation>
     </message>
@@ -611,7 +616,22 @@ NEW: %2 (the open world)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="890"/>
+        <location filename="../mapwindow.cpp" line="891"/>
+        <source>region %1: only in the other folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="893"/>
+        <source>only in the open world</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="904"/>
+        <source>compared: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="909"/>
         <source>region %1   block %2 (column %3, row %4)   </source>
         <translation type="unfinished"></translation>
     </message>
@@ -663,7 +683,7 @@ Open a folder of region files (RX_RY_conv.dat) with File ▸ Open Folder… (Ctr
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../worldview.cpp" line="454"/>
+        <location filename="../worldview.cpp" line="476"/>
         <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>

@@ -573,26 +573,31 @@ NEW: %2 (the open world)</source>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="854"/>
+        <location filename="../mapwindow.cpp" line="897"/>
         <source>same</source>
         <translation>相同</translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="855"/>
+        <location filename="../mapwindow.cpp" line="898"/>
         <source>kind</source>
         <translation>类型</translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="856"/>
+        <location filename="../mapwindow.cpp" line="899"/>
         <source>bytes</source>
         <translation>字节</translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="857"/>
+        <location filename="../mapwindow.cpp" line="900"/>
         <source>appeared</source>
         <translation>出现</translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="858"/>
+        <location filename="../mapwindow.cpp" line="901"/>
         <source>vanished</source>
         <translation>消失</translation>
     </message>
@@ -607,7 +612,22 @@ NEW: %2 (the open world)</source>
         <translation>删除的区域</translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="890"/>
+        <location filename="../mapwindow.cpp" line="891"/>
+        <source>region %1: only in the other folder</source>
+        <translation>区域 %1：只在另一个文件夹中</translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="893"/>
+        <source>only in the open world</source>
+        <translation>只在打开的世界中</translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="904"/>
+        <source>compared: %1</source>
+        <translation>比较：%1</translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="909"/>
         <source>region %1   block %2 (column %3, row %4)   </source>
         <translation>区域 %1   区块 %2（列 %3，行 %4）   </translation>
     </message>
@@ -660,7 +680,7 @@ Open a folder of region files (RX_RY_conv.dat) with File ▸ Open Folder… (Ctr
 用“文件 ▸ 打开文件夹…”（Ctrl+O）打开区域文件（RX_RY_conv.dat）所在的文件夹，或将其拖放到此处。</translation>
     </message>
     <message>
-        <location filename="../worldview.cpp" line="454"/>
+        <location filename="../worldview.cpp" line="476"/>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
     </message>
