@@ -11,7 +11,11 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zelm::viewer {
 
@@ -66,6 +70,9 @@ void BlockPanel::showBlock(std::optional<BlockPlace> place)
     shown_ = place;
     reading_ = false;
     record_.reset();
+    compared_.reset();
+    marked_.clear();
+    hex_->setExtraSelections({});
     hex_->clear();
     inspector_->setRowCount(0);
     if (!place) {
@@ -92,8 +99,83 @@ void BlockPanel::showAnswer(const BlockAnswer& answer)
     if (!answer.record)
         return;
     record_ = answer.record;
-    hex_->setPlainText(QString::fromLatin1(HexRows(record_->bytes, record_->offset)));
-    inspectAtCursor();
+    showRecords();
+}
+
+void BlockPanel::showComparison(const RecordPair& pair)
+{
+    if (!shown_ || !(pair.place == *shown_))
+        return;
+    compared_ = pair;
+    showRecords();
+}
+
+void BlockPanel::showRecords()
+{
+    marked_.clear();
+    hex_->setExtraSelections({});
+    if (!compared_) {
+        if (record_) {
+            hex_->setPlainText(QString::fromLatin1(HexRows(record_->bytes, record_->offset)));
+            inspectAtCursor();
+        }
+        return;
+    }
+    // OLD above NEW, each under a line naming it; the bytes that differ (or that only one holds) marked
+    // on both sides.
+    const std::optional<BlockRecord>& old = compared_->old;
+    const std::optional<BlockRecord>& now = compared_->now;
+    if (old && now) {
+        const std::size_t longer = std::max(old->bytes.size(), now->bytes.size());
+        for (std::size_t i = 0; i < longer; ++i)
+            if (i >= old->bytes.size() || i >= now->bytes.size() || old->bytes[i] != now->bytes[i])
+                marked_.push_back(i);
+    }
+    const auto heading = [](const QString& side, const std::optional<BlockRecord>& record) {
+        if (!record)
+            return tr("%1: missing").arg(side);
+        return tr("%1: kind %2, length %3, offset %4")
+            .arg(side)
+            .arg(QStringLiteral("%1%2").arg(record->k0, 2, 16, QChar('0')).arg(record->k1, 2, 16, QChar('0')).toUpper())
+            .arg(record->length)
+            .arg(record->offset);
+    };
+    QString text = heading(tr("OLD"), old) + '\n';
+    const int oldFirst = 1;
+    if (old)
+        text += QString::fromLatin1(HexRows(old->bytes, old->offset));
+    if (!text.endsWith('\n'))
+        text += '\n';
+    text += '\n';
+    const int newFirst = int(text.count('\n')) + 1;
+    text += heading(tr("NEW"), now) + '\n';
+    if (now)
+        text += QString::fromLatin1(HexRows(now->bytes, now->offset));
+    hex_->setPlainText(text);
+    inspector_->setRowCount(0);
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat format;
+    format.setBackground(QColor(0xF0, 0xC0, 0x40));
+    format.setForeground(Qt::black);
+    const auto mark = [&](int firstRow, std::size_t byte) {
+        const QTextBlock block = hex_->document()->findBlockByNumber(firstRow + int(byte / HexRowBytes));
+        if (!block.isValid())
+            return;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(block);
+        const int column = int(HexByteColumn(byte % HexRowBytes));
+        selection.cursor.setPosition(block.position() + column);
+        selection.cursor.setPosition(block.position() + column + 2, QTextCursor::KeepAnchor);
+        selection.format = format;
+        marks.append(selection);
+    };
+    for (const std::size_t byte : marked_) {
+        if (old && byte < old->bytes.size())
+            mark(oldFirst, byte);
+        if (now && byte < now->bytes.size())
+            mark(newFirst, byte);
+    }
+    hex_->setExtraSelections(marks);
 }
 
 QString BlockPanel::statusText() const
@@ -103,7 +185,8 @@ QString BlockPanel::statusText() const
 
 void BlockPanel::inspectAtCursor()
 {
-    if (!record_)
+    // Two records are shown while comparing: the rows no longer follow one record.
+    if (!record_ || compared_)
         return;
     const QTextCursor cursor = hex_->textCursor();
     const auto column = static_cast<std::size_t>(cursor.positionInBlock());

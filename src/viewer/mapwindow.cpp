@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "byteview/byteview.h"
+#include "compare/changecolour.h"
 #include "fieldtext/fieldtext.h"
 #include "regionfile/regionfile.h"
 #include "tilecache/store.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +77,8 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
       legend_(new QTreeWidget), goToBar_(new QWidget), goTo_(new QLineEdit), goToMessage_(new QLabel),
       hover_(new QLabel), progress_(new QLabel), cancel_(new QPushButton(tr("Cancel"))), exportProgress_(new QLabel),
       exportCancel_(new QPushButton(tr("Cancel Export"))), find_(new FindPanel(search_)), findProgress_(new QLabel),
-      findCancel_(new QPushButton(tr("Cancel Search")))
+      findCancel_(new QPushButton(tr("Cancel Search"))), compareProgress_(new QLabel),
+      compareCancel_(new QPushButton(tr("Cancel Comparison"))), compareNote_(new QLabel)
 {
     setObjectName("mapWindow");
     setWindowTitle(tr("Zelm Map"));
@@ -152,6 +155,44 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
     statusBar()->addPermanentWidget(exportCancel_);
     statusBar()->addPermanentWidget(findProgress_);
     statusBar()->addPermanentWidget(findCancel_);
+    statusBar()->addPermanentWidget(compareNote_);
+    statusBar()->addPermanentWidget(compareProgress_);
+    statusBar()->addPermanentWidget(compareCancel_);
+    compareNote_->setObjectName("compareNote");
+    compareProgress_->setObjectName("compareProgress");
+    compareCancel_->setObjectName("compareCancel");
+    compareNote_->hide();
+    compareProgress_->hide();
+    compareCancel_->hide();
+    connect(compareCancel_, &QPushButton::clicked, this, [this] {
+        compare_.cancel();
+        compareCancel_->hide();
+        compareProgress_->setText(tr("Stopping the comparison…"));
+    });
+    connect(&compare_, &WorldCompare::regionCompared, this, [this](RegionCoords region) {
+        view_->setStyledTile(region, compare_.tileOf(region));
+        // The selected block's two records, once its region is in.
+        if (view_->selection() && view_->selection()->region == region)
+            compare_.readRecords(*view_->selection());
+    });
+    connect(&compare_, &WorldCompare::progress, this, [this] {
+        showCompareProgress();
+        if (!legendTimer_.isActive())
+            legendTimer_.start();
+    });
+    connect(&compare_, &WorldCompare::finished, this, [this] {
+        showCompareProgress();
+        updateLegend();
+        updatePaused();
+        emit compareFinished();
+    });
+    connect(&compare_, &WorldCompare::failed, this, [this](const QString& message) {
+        stopComparing();
+        statusBar()->showMessage(message, 10000);
+        emit compareFinished();
+    });
+    connect(
+        &compare_, &WorldCompare::recordsRead, this, [this](const RecordPair& pair) { block_->showComparison(pair); });
     findProgress_->setObjectName("findProgress");
     findCancel_->setObjectName("findCancel");
     findProgress_->hide();
@@ -204,6 +245,18 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
         }
         const QString name = QFileInfo(model_.folder()).fileName();
         setWindowTitle(tr("%1 — Zelm Map").arg(name.isEmpty() ? model_.folder() : name));
+        // A reload (F5) compares again the regions whose files changed on either side; another world
+        // ends the comparison.
+        if (compare_.active()) {
+            if (model_.folder() == compareFolder_) {
+                view_->clearStyled();
+                compare_.refresh();
+                updatePaused();
+                showCompareProgress();
+            } else {
+                stopComparing();
+            }
+        }
         // A reload (F5) searches again the regions whose files changed; another world ends the search.
         if (search_.active()) {
             if (model_.folder() == searchFolder_) {
@@ -272,8 +325,11 @@ MapWindow::MapWindow(CacheUse cacheUse, QWidget* parent)
         if (place.region == region && place.Index() / ColumnBlocks == column)
             updateHover();
     });
-    connect(view_, &WorldView::selectionChanged, this,
-        [this](std::optional<BlockPlace> place) { block_->showBlock(place); });
+    connect(view_, &WorldView::selectionChanged, this, [this](std::optional<BlockPlace> place) {
+        block_->showBlock(place);
+        if (place && compare_.active())
+            compare_.readRecords(*place);
+    });
 
     buildMenus();
     QSettings settings;
@@ -312,6 +368,7 @@ void MapWindow::buildMenus()
     QAction* clearCache = file->addAction(tr("Clear &Cache"), this, [this] { model_.clearCache(); });
     clearCache->setEnabled(model_.cache() != nullptr);
     file->addAction(tr("&Export Picture…"), this, &MapWindow::exportPictureDialog);
+    file->addAction(tr("Compare &With…"), this, &MapWindow::compareDialog);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -342,6 +399,8 @@ void MapWindow::buildMenus()
     viewMenu->addAction(tr("Colour &By…"), this, &MapWindow::colourByDialog);
     plainColours_ = viewMenu->addAction(tr("&Plain Colours"), this, [this] { setColourBy(QString()); });
     plainColours_->setEnabled(false);
+    stopCompare_ = viewMenu->addAction(tr("&Stop Comparing"), this, &MapWindow::stopComparing);
+    stopCompare_->setEnabled(false);
     viewMenu->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>())
         viewMenu->addAction(dock->toggleViewAction());
@@ -488,7 +547,7 @@ void MapWindow::finishExport(const QString& outcome)
 
 void MapWindow::updatePaused()
 {
-    model_.setPaused(export_ != nullptr || search_.running());
+    model_.setPaused(export_ != nullptr || search_.running() || compare_.running());
 }
 
 void MapWindow::runFind()
@@ -512,6 +571,8 @@ void MapWindow::restyle(std::optional<Query> where)
     PictureStyle style;
     style.where = std::move(where);
     style.colour = colourBy_;
+    if (!style.Plain() && compare_.active())
+        stopComparing();
     view_->clearStyled();
     if (style.Plain()) {
         search_.clear();
@@ -613,14 +674,119 @@ void MapWindow::clearFind()
     find_->showCleared();
 }
 
+// F3 steps through whatever the map shows: the comparison's differing blocks, or the Find's matches
+// (the two never show at once).
 void MapWindow::findNext()
 {
-    find_->step(1);
+    if (compare_.active())
+        stepChange(1);
+    else
+        find_->step(1);
 }
 
 void MapWindow::findPrevious()
 {
-    find_->step(-1);
+    if (compare_.active())
+        stepChange(-1);
+    else
+        find_->step(-1);
+}
+
+void MapWindow::stepChange(int step)
+{
+    const std::optional<BlockPlace> place = compare_.step(view_->selection(), step);
+    if (!place) {
+        statusBar()->showMessage(compare_.running() ? tr("No differing block yet") : tr("No block differs"), 8000);
+        return;
+    }
+    view_->setView(CentreOf(*place), std::max(view_->scale(), 8.0));
+    view_->select(*place, false);
+}
+
+void MapWindow::compareDialog()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("Compare With Folder of Region Files"), model_.folder());
+    if (!folder.isEmpty())
+        compareWith(folder);
+}
+
+void MapWindow::compareWith(const QString& folder)
+{
+    if (model_.folder().isEmpty()) {
+        statusBar()->showMessage(tr("There is no world to compare"), 8000);
+        emit compareFinished();
+        return;
+    }
+    // One style at a time: the comparison replaces a Find and a Colour By.
+    if (search_.active()) {
+        colourBy_.reset();
+        search_.clear();
+        find_->showCleared();
+        plainColours_->setEnabled(false);
+        showSearchProgress();
+    }
+    view_->clearStyled();
+    compareFolder_ = model_.folder();
+    compare_.start(QDir::cleanPath(folder), model_.folder());
+    compareNote_->setText(tr("Compared with %1").arg(QDir::toNativeSeparators(QDir::cleanPath(folder))));
+    compareNote_->setToolTip(
+        tr("OLD: %1\nNEW: %2 (the open world)")
+            .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), QDir::toNativeSeparators(model_.folder())));
+    compareNote_->show();
+    stopCompare_->setEnabled(true);
+    if (view_->selection())
+        block_->showBlock(view_->selection());
+    updatePaused();
+    showCompareProgress();
+    updateLegend();
+}
+
+void MapWindow::stopComparing()
+{
+    if (!compare_.active())
+        return;
+    compare_.clear();
+    view_->clearStyled();
+    compareNote_->hide();
+    stopCompare_->setEnabled(false);
+    if (view_->selection())
+        block_->showBlock(view_->selection());
+    updatePaused();
+    showCompareProgress();
+    updateLegend();
+}
+
+void MapWindow::showCompareProgress()
+{
+    if (!compare_.active()) {
+        compareProgress_->hide();
+        compareCancel_->hide();
+        return;
+    }
+    compareProgress_->show();
+    if (compare_.running()) {
+        compareCancel_->setVisible(!compare_.stopped());
+        if (!compare_.stopped())
+            compareProgress_->setText(
+                tr("Comparing %1 of %2 regions").arg(compare_.regionsDone()).arg(compare_.regionsTotal()));
+        return;
+    }
+    compareCancel_->hide();
+    compareProgress_->setText(compare_.stopped() ? tr("Comparison stopped: %1 of %2 regions compared")
+                                                       .arg(compare_.regionsDone())
+                                                       .arg(compare_.regionsTotal())
+                                                 : tr("Compared %n region(s)", nullptr, compare_.regionsTotal()));
+}
+
+void MapWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape with nothing selected (the view keeps it to clear a selection) ends the comparison.
+    if (event->key() == Qt::Key_Escape && compare_.active()) {
+        stopComparing();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MapWindow::goToMatch(const FoundBlock& found)
@@ -681,6 +847,19 @@ void MapWindow::updateLegend()
             addLine(tr("unmatched"), counts.unmatched, NotMatchedColour);
         return;
     }
+    if (compare_.active()) {
+        // Comparing: how many blocks of each change, and the regions on one side only.
+        legend_->clear();
+        const ChangeCounts counts = compare_.counts();
+        addLine(tr("same"), compare_.same(), ColourOfChangeClass(ChangeClass::Same));
+        addLine(tr("kind"), counts.kind, ColourOfChangeClass(ChangeClass::Kind));
+        addLine(tr("bytes"), counts.bytes, ColourOfChangeClass(ChangeClass::Bytes));
+        addLine(tr("appeared"), counts.appeared, ColourOfChangeClass(ChangeClass::Appeared));
+        addLine(tr("vanished"), counts.vanished, ColourOfChangeClass(ChangeClass::Vanished));
+        addLine(tr("added regions"), compare_.added(), ColourOfChangeClass(ChangeClass::Added));
+        addLine(tr("removed regions"), compare_.removed(), ColourOfChangeClass(ChangeClass::Removed));
+        return;
+    }
     const bool searching = style != nullptr;
     const Legend legend = searching ? search_.legend().classes : model_.legend();
     const QList<QRgb>& colours = WorldModel::colourTable();
@@ -704,12 +883,31 @@ QString MapWindow::describe(std::int64_t x, std::int64_t y)
 {
     const BlockPlace place = BlockAtWorld(x, y);
     QString text = QStringLiteral("%1,%2   ").arg(x).arg(y);
+    const QString name = QString::fromUtf8(RegionName(place.region));
+    // While comparing: the block's change, or the side that alone holds its region.
+    QString change;
+    if (const std::optional<RegionPresence> presence = compare_.presenceOf(place.region)) {
+        if (*presence == RegionPresence::Removed)
+            return text + tr("region %1: only in the other folder").arg(name);
+        if (*presence == RegionPresence::Added) {
+            change = tr("only in the open world");
+        } else {
+            const BlockDifference* difference = compare_.differenceOf(place);
+            switch (difference ? difference->change : BlockChange::Same) {
+            case BlockChange::Same: change = tr("same"); break;
+            case BlockChange::Kind: change = tr("kind"); break;
+            case BlockChange::Bytes: change = tr("bytes"); break;
+            case BlockChange::Appeared: change = tr("appeared"); break;
+            case BlockChange::Vanished: change = tr("vanished"); break;
+            }
+        }
+        change = QStringLiteral("   ") + tr("compared: %1").arg(change);
+    }
     const BlockAnswer answer = records_.answer(place);
     if (answer.what == BlockAnswer::Case::NoRegion)
         return text + answerText(answer);
-    const QString name = QString::fromUtf8(RegionName(place.region));
     text += tr("region %1   block %2 (column %3, row %4)   ").arg(name).arg(place.Index()).arg(place.bx).arg(place.by);
-    return text + answerText(answer);
+    return text + answerText(answer) + change;
 }
 
 QString MapWindow::copyText() const

@@ -4,6 +4,7 @@
 
 #include "viewer/findsearch.h"
 #include "viewer/recordservice.h"
+#include "viewer/worldcompare.h"
 #include "viewer/worldmodel.h"
 #include "world/geometry.h"
 
@@ -79,8 +80,21 @@ public:
     void findNext();
     void findPrevious();
 
+    // Compares the open world (NEW) with the region files of `folder` (OLD) on workers (loading waits
+    // meanwhile), progress and a Cancel in the status bar: the map shows each block in its change's
+    // colour, the Legend dock counts the changes, F3 steps through them. A Find or Colour By ends.
+    // `compareFinished` follows.
+    void compareWith(const QString& folder);
+    // Back to the plain map (View > Stop Comparing, Escape with nothing selected).
+    void stopComparing();
+    const WorldCompare& comparison() const { return compare_; }
+    QLabel* compareProgress() const { return compareProgress_; }
+    QPushButton* compareCancel() const { return compareCancel_; }
+    QLabel* compareNote() const { return compareNote_; }
+
     // The hover text for a world position: "x,y", the region, the block and its record, or "no region".
     // A record not yet read reads "reading…" until the record service answers.
+    // While comparing, it names the block's change.
     QString describe(std::int64_t x, std::int64_t y);
     // The texts the Copy actions put on the clipboard for the selected block; empty without a record.
     QString copyText() const;
@@ -93,11 +107,13 @@ public:
 signals:
     void exported(const QString& outcome);
     void searchFinished();
+    void compareFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildMenus();
@@ -118,6 +134,10 @@ private:
     // Draws the map in the style of the Find query and the Colour By value, or plain without either.
     void restyle(std::optional<Query> where);
     void colourByDialog();
+    void compareDialog();
+    void showCompareProgress();
+    // Steps to the next (1) or previous (-1) differing block from the selection.
+    void stepChange(int step);
 
     struct ExportJob;
 
@@ -142,6 +162,12 @@ private:
     QLabel* findProgress_;
     QPushButton* findCancel_;
     QString searchFolder_; // the folder the search ran on
+    WorldCompare compare_;
+    QString compareFolder_; // the open world's folder the comparison ran on
+    QLabel* compareProgress_;
+    QPushButton* compareCancel_;
+    QLabel* compareNote_;
+    QAction* stopCompare_ = nullptr;
     std::optional<BlockValue> colourBy_;
     QAction* plainColours_ = nullptr;
     QMenu* recentMenu_ = nullptr;

@@ -339,6 +339,28 @@ void WorldView::paintEvent(QPaintEvent*)
             painter.drawPixmap(target, *pixmap, QRectF(pixmap->rect()));
         }
     }
+    // Styled tiles of regions the world does not hold (a comparison's regions only in the other folder):
+    // where they lie, made at each frame (they are few).
+    for (auto it = styled_.constBegin(); it != styled_.constEnd(); ++it) {
+        const RegionCoords coords{std::int32_t(quint32(it.key() >> 32)), std::int32_t(quint32(it.key()))};
+        if (model_.regionAt(coords))
+            continue;
+        const std::optional<QPointF> topLeft = topLeftInView(coords);
+        if (!topLeft)
+            continue;
+        const QPointF bottomRight = *topLeft + QPointF(tile, tile);
+        const QRectF target(QPointF(std::round(topLeft->x()), std::round(topLeft->y())),
+            QPointF(std::round(bottomRight.x()), std::round(bottomRight.y())));
+        int side = LevelSides.back();
+        for (const int level : LevelSides)
+            if (level >= tile) {
+                side = level;
+                break;
+            }
+        QImage image = it->picture(side);
+        image.setColorTable(colours_);
+        painter.drawImage(target, image.convertToFormat(QImage::Format_RGB32));
+    }
     if (coarser)
         refineTimer_.start();
 

@@ -60,7 +60,8 @@ public:
     // Shows the blocks of `colour` and dims every other one; nothing to show all alike.
     void setHighlight(std::optional<std::uint8_t> colour);
     // Draws `region` from `tile` instead of its own (the Find dock's, every block that does not match
-    // "not matched"); a null tile draws it from its own again.
+    // "not matched"); a null tile draws it from its own again. A region the world does not hold is drawn
+    // from `tile` where it lies (a comparison's regions only in the other folder).
     void setStyledTile(RegionCoords region, const CompactTile& tile);
     // Every region from its own tile again.
     void clearStyled();

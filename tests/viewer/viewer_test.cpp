@@ -52,6 +52,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <tuple>
 
 using zelm::fixtures::RegionFileBuilder;
 using zelm::fixtures::TempDir;
@@ -120,6 +122,42 @@ void WriteRowWorld(const std::filesystem::path& folder)
 double Distance(QColor a, QColor b)
 {
     return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
+// A region file of `count` records, all `k0 k1` but those `kinds` gives, and its bytes with `poke` applied
+// (record, position in it, value) before it is written.
+void WriteRegion(const std::filesystem::path& path, int count, std::uint8_t k0, std::uint8_t k1,
+    const std::map<int, std::pair<std::uint8_t, std::uint8_t>>& kinds = {},
+    std::optional<std::tuple<int, std::size_t, std::uint8_t>> poke = std::nullopt)
+{
+    RegionFileBuilder builder;
+    for (int i = 0; i < count; ++i) {
+        const auto kind = kinds.find(i);
+        if (kind == kinds.end())
+            builder.Record(k0, k1);
+        else
+            builder.Record(kind->second.first, kind->second.second);
+    }
+    std::vector<std::uint8_t> bytes = builder.Bytes();
+    if (poke)
+        bytes.at(builder.OffsetOf(std::size_t(std::get<0>(*poke))) + std::get<1>(*poke)) = std::get<2>(*poke);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Two versions of a small world: OLD (the folder compared with) and NEW (the open world).
+//   0_0: block 7 changes one byte, block 65529 its kind, NEW ends before block 65530 (6 vanished);
+//   1_0: OLD holds 10 records, NEW 12 (2 appeared); -1_0 only in OLD; 2_0 only in NEW.
+void WriteComparedWorlds(const std::filesystem::path& old, const std::filesystem::path& now)
+{
+    std::filesystem::create_directories(old);
+    std::filesystem::create_directories(now);
+    WriteRegion(old / "0_0_conv.dat", 65536, 0x40, 0x00);
+    WriteRegion(now / "0_0_conv.dat", 65530, 0x40, 0x00, {{65529, {0x00, 0x00}}}, std::tuple(7, std::size_t(4), 0xEE));
+    WriteRegion(old / "1_0_conv.dat", 10, 0x40, 0x00);
+    WriteRegion(now / "1_0_conv.dat", 12, 0x40, 0x00);
+    WriteRegion(old / "-1_0_conv.dat", 65536, 0x00, 0x00);
+    WriteRegion(now / "2_0_conv.dat", 65536, 0x00, 0x00);
 }
 
 } // namespace
@@ -202,6 +240,30 @@ private:
         QVERIFY(expected.readAll() == written.readAll());
     }
     QRgb colourAt(QPoint p) const { return view()->grab().toImage().pixel(p); }
+
+    // Opens `now`, compares it with `old` and waits for the whole comparison.
+    void openCompared(const std::filesystem::path& old, const std::filesystem::path& now)
+    {
+        window_ = std::make_unique<MapWindow>();
+        window_->resize(1000, 700);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->openPath(QString::fromStdString(now.string()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->model().loading() && !window_->model().regions().empty(), 10000);
+        QSignalSpy finished(window_.get(), &MapWindow::compareFinished);
+        window_->compareWith(QString::fromStdString(old.string()));
+        QVERIFY(finished.wait(20000));
+        QVERIFY(window_->comparison().active() && !window_->comparison().running());
+    }
+    // The Legend dock's lines as class -> count.
+    std::map<QString, qulonglong> legendLines() const
+    {
+        std::map<QString, qulonglong> lines;
+        QTreeWidget* legend = window_->legend();
+        for (int i = 0; i < legend->topLevelItemCount(); ++i)
+            lines[legend->topLevelItem(i)->text(0)] = legend->topLevelItem(i)->text(1).toULongLong();
+        return lines;
+    }
 
 private slots:
     void initTestCase()
@@ -1448,6 +1510,173 @@ private slots:
         // Generous bounds: this proves the loop is not blocked, the benchmark measures how well it runs.
         QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
         QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+    }
+
+    // Compare With: each block in its change's colour on the map, the Legend counting every change,
+    // the status bar naming the other folder.
+    void compareColoursAndCountsTheChanges_data()
+    {
+        QTest::addColumn<int>("rx");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QString>("hover");
+        QTest::newRow("same") << 0 << 6 << int(NotMatchedColour) << "compared: same";
+        QTest::newRow("kind") << 0 << 65529 << int(KindChangedColour) << "compared: kind";
+        QTest::newRow("bytes") << 0 << 7 << int(BytesChangedColour) << "compared: bytes";
+        QTest::newRow("vanished") << 0 << 65535 << int(VanishedColour) << "compared: vanished";
+        QTest::newRow("appeared") << 1 << 11 << int(AppearedColour) << "compared: appeared";
+        QTest::newRow("both missing") << 1 << 12 << int(NotMatchedColour) << "compared: same";
+        QTest::newRow("added region") << 2 << 300 << int(AddedRegionColour) << "compared: only in the open world";
+        // Drawn where it lay, at the open world's edge (the view does not go beyond the world).
+        QTest::newRow("removed region") << -1 << 65324 << int(RemovedRegionColour)
+                                        << "region -1_0: only in the other folder";
+    }
+    void compareColoursAndCountsTheChanges()
+    {
+        QFETCH(int, rx);
+        QFETCH(int, index);
+        QFETCH(int, colour);
+        QFETCH(QString, hover);
+        TempDir worlds;
+        WriteComparedWorlds(worlds.Path() / "old", worlds.Path() / "new");
+        openCompared(worlds.Path() / "old", worlds.Path() / "new");
+        const BlockPlace place{{rx, 0}, index / BlocksPerSide, index % BlocksPerSide};
+        QCOMPARE(int(window_->comparison().tileOf(place.region).pixels().at(TilePixelOf(index))), colour);
+        view()->setView(rx < 0 ? CornerOf(RegionCoords{0, 0}) : CentreOf(place), rx < 0 ? 4 : 16);
+        QTRY_COMPARE(colourAt(pointOf(place)), WorldModel::colourTable().at(colour));
+        // The hover text names the change.
+        const WorldRect rect = BlockRect(place);
+        QVERIFY2(window_->describe(rect.x0, rect.y0).contains(hover), qPrintable(window_->describe(rect.x0, rect.y0)));
+
+        const std::map<QString, qulonglong> expected{{"same", 2ULL * 65536 - 8 - 2}, {"kind", 1}, {"bytes", 1},
+            {"appeared", 2}, {"vanished", 6}, {"added regions", 1}, {"removed regions", 1}};
+        QCOMPARE(legendLines(), expected);
+        QVERIFY2(window_->compareNote()->text().contains("old"), qPrintable(window_->compareNote()->text()));
+        QVERIFY(window_->compareProgress()->text().startsWith("Compared 4 region"));
+        QVERIFY(window_->compareCancel()->isHidden());
+    }
+
+    // The Block dock shows a differing block's OLD and NEW records one above the other, the differing
+    // bytes marked, or which side is missing.
+    void compareShowsBothRecords_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("oldLine");
+        QTest::addColumn<QString>("newLine");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("bytes") << 7 << "OLD: kind 4000, length 130"
+                               << "NEW: kind 4000, length 130" << true;
+        QTest::newRow("kind") << 65529 << "OLD: kind 4000"
+                              << "NEW: kind 0000" << true;
+        QTest::newRow("vanished") << 65531 << "OLD: kind 4000"
+                                  << "NEW: missing" << false;
+    }
+    void compareShowsBothRecords()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, oldLine);
+        QFETCH(QString, newLine);
+        QFETCH(bool, marked);
+        TempDir worlds;
+        WriteComparedWorlds(worlds.Path() / "old", worlds.Path() / "new");
+        openCompared(worlds.Path() / "old", worlds.Path() / "new");
+        const BlockPlace place{{0, 0}, index / BlocksPerSide, index % BlocksPerSide};
+        view()->select(place);
+        BlockPanel* panel = window_->blockPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->comparison().has_value(), 10000);
+        const QString text = panel->hexView()->toPlainText();
+        QVERIFY2(text.contains(oldLine) && text.contains(newLine), qPrintable(text));
+        QVERIFY(text.indexOf("OLD:") < text.indexOf("NEW:"));
+        QCOMPARE(!panel->markedBytes().empty(), marked);
+        if (index == 7) {
+            // One byte differs: marked on both sides.
+            QCOMPARE(panel->markedBytes(), std::vector<std::size_t>{4});
+            QCOMPARE(panel->hexView()->extraSelections().size(), 2);
+        }
+        // A block the same on both sides shows its one record as before.
+        view()->select(BlockPlace{{0, 0}, 0, 6});
+        QTRY_VERIFY(panel->record().has_value());
+        QVERIFY(!panel->comparison());
+        QVERIFY(!panel->hexView()->toPlainText().contains("OLD:"));
+    }
+
+    // F3 and Shift+F3 step through the differing blocks in (rx, ry, index) order from the selection,
+    // round at the ends; Stop Comparing and Escape with nothing selected give the plain map back.
+    void compareStepsAndStops()
+    {
+        TempDir worlds;
+        WriteComparedWorlds(worlds.Path() / "old", worlds.Path() / "new");
+        openCompared(worlds.Path() / "old", worlds.Path() / "new");
+        view()->setFocus();
+        const auto selected = [&] {
+            const auto place = view()->selection();
+            return place ? QString("%1 %2").arg(place->region.rx).arg(place->Index()) : QString();
+        };
+        const QStringList forward{"-1 0", "0 7", "0 65529", "0 65530", "0 65531", "0 65532", "0 65533", "0 65534",
+            "0 65535", "1 10", "1 11", "2 0", "-1 0"};
+        for (const QString& expected : forward) {
+            QTest::keyClick(view(), Qt::Key_F3);
+            QCOMPARE(selected(), expected);
+        }
+        QTest::keyClick(view(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selected(), QString("2 0")); // round from the first to the last
+        QTest::keyClick(view(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selected(), QString("1 11"));
+        // From a block in between: the next one after it.
+        view()->select(BlockPlace{{0, 0}, 0, 100});
+        QTest::keyClick(view(), Qt::Key_F3);
+        QCOMPARE(selected(), QString("0 65529"));
+
+        // Escape clears the selection first, then ends the comparison.
+        QTest::keyClick(view(), Qt::Key_Escape);
+        QVERIFY(!view()->selection());
+        QVERIFY(window_->comparison().active());
+        QTest::keyClick(view(), Qt::Key_Escape);
+        QVERIFY(!window_->comparison().active());
+        QVERIFY(!view()->styled());
+        QVERIFY(window_->compareNote()->isHidden());
+        QVERIFY(!legendLines().contains("kind"));
+
+        // View > Stop Comparing does the same.
+        QSignalSpy finished(window_.get(), &MapWindow::compareFinished);
+        window_->compareWith(QString::fromStdString((worlds.Path() / "old").string()));
+        QVERIFY(finished.wait(20000));
+        QVERIFY(view()->styled());
+        QAction* stop = nullptr;
+        for (QAction* action : window_->menuBar()->findChildren<QAction*>())
+            if (action->text() == "&Stop Comparing")
+                stop = action;
+        QVERIFY(stop && stop->isEnabled());
+        stop->trigger();
+        QVERIFY(!window_->comparison().active() && !view()->styled() && !stop->isEnabled());
+    }
+
+    // F5 compares again what changed on either side; a folder that cannot be compared leaves the map
+    // as it was with the message in the status bar.
+    void compareAgainAndFailures()
+    {
+        TempDir worlds;
+        const std::filesystem::path old = worlds.Path() / "old";
+        WriteComparedWorlds(old, worlds.Path() / "new");
+        openCompared(old, worlds.Path() / "new");
+        WriteRegion(old / "1_0_conv.dat", 12, 0x40, 0x00); // no block of 1_0 appears any more
+        std::filesystem::remove(old / "-1_0_conv.dat");
+        QSignalSpy finished(window_.get(), &MapWindow::compareFinished);
+        QTest::keyClick(view(), Qt::Key_F5);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(legendLines()["appeared"], 0ULL);
+        QCOMPARE(legendLines()["removed regions"], 0ULL);
+        QCOMPARE(legendLines()["kind"], 1ULL);
+
+        window_->stopComparing();
+        finished.clear();
+        const QString missing = QString::fromStdString((worlds.Path() / "nothing").string());
+        window_->compareWith(missing);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!window_->comparison().active());
+        QVERIFY(!view()->styled());
+        QVERIFY2(window_->statusBar()->currentMessage().contains("nothing"),
+            qPrintable(window_->statusBar()->currentMessage()));
     }
 };
 

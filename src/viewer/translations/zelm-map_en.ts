@@ -22,52 +22,72 @@
 <context>
     <name>zelm::viewer::BlockPanel</name>
     <message>
-        <location filename="../blockdock.cpp" line="30"/>
+        <location filename="../blockdock.cpp" line="34"/>
         <source>Block:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="31"/>
+        <location filename="../blockdock.cpp" line="35"/>
         <source>World:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="32"/>
+        <location filename="../blockdock.cpp" line="36"/>
         <source>Record:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="43"/>
+        <location filename="../blockdock.cpp" line="47"/>
         <source>Type</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="43"/>
+        <location filename="../blockdock.cpp" line="47"/>
         <source>Little-endian</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="43"/>
+        <location filename="../blockdock.cpp" line="47"/>
         <source>Big-endian</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="72"/>
+        <location filename="../blockdock.cpp" line="79"/>
         <source>none selected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="78"/>
+        <location filename="../blockdock.cpp" line="85"/>
         <source>%1, block %2 (column %3, row %4)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="80"/>
+        <location filename="../blockdock.cpp" line="87"/>
         <source>x %1 to %2, y %3 to %4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../blockdock.cpp" line="124"/>
+        <location filename="../blockdock.cpp" line="136"/>
+        <source>%1: missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../blockdock.cpp" line="137"/>
+        <source>%1: kind %2, length %3, offset %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../blockdock.cpp" line="143"/>
+        <source>OLD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../blockdock.cpp" line="151"/>
+        <source>NEW</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../blockdock.cpp" line="207"/>
         <source>The bytes from offset %1 of the record</source>
         <translation type="unfinished"></translation>
     </message>
@@ -92,7 +112,7 @@
     </message>
     <message>
         <location filename="../finddock.cpp" line="197"/>
-        <location filename="../mapwindow.cpp" line="571"/>
+        <location filename="../mapwindow.cpp" line="632"/>
         <source>Column %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -161,72 +181,72 @@
 <context>
     <name>zelm::viewer::MapWindow</name>
     <message>
-        <location filename="../mapwindow.cpp" line="76"/>
+        <location filename="../mapwindow.cpp" line="78"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="77"/>
+        <location filename="../mapwindow.cpp" line="79"/>
         <source>Cancel Export</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="81"/>
+        <location filename="../mapwindow.cpp" line="84"/>
         <source>Zelm Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="92"/>
+        <location filename="../mapwindow.cpp" line="95"/>
         <source>x,y or region and block, e.g. 1000,-200 or 20_17 2046</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="96"/>
+        <location filename="../mapwindow.cpp" line="99"/>
         <source>Go to:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="115"/>
+        <location filename="../mapwindow.cpp" line="118"/>
         <source>Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="119"/>
+        <location filename="../mapwindow.cpp" line="122"/>
         <source>Legend</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="122"/>
+        <location filename="../mapwindow.cpp" line="125"/>
         <source>Class</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="122"/>
+        <location filename="../mapwindow.cpp" line="125"/>
         <source>Blocks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="190"/>
+        <location filename="../mapwindow.cpp" line="231"/>
         <source>Cancelling the export…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="196"/>
+        <location filename="../mapwindow.cpp" line="237"/>
         <source>Loading stopped: %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="206"/>
+        <location filename="../mapwindow.cpp" line="247"/>
         <source>%1 — Zelm Map</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="240"/>
+        <location filename="../mapwindow.cpp" line="293"/>
         <source>Loading %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location filename="../mapwindow.cpp" line="241"/>
+        <location filename="../mapwindow.cpp" line="294"/>
         <source>%n region(s)</source>
         <translation>
             <numerusform>%n region</numerusform>
@@ -234,7 +254,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../mapwindow.cpp" line="242"/>
+        <location filename="../mapwindow.cpp" line="295"/>
         <source>%n region(s) (%1 from cache)</source>
         <translation>
             <numerusform>%n region (%1 from cache)</numerusform>
@@ -242,228 +262,248 @@
         </translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="230"/>
+        <location filename="../mapwindow.cpp" line="283"/>
         <source>The tile cache is cleared</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="312"/>
+        <location filename="../mapwindow.cpp" line="368"/>
         <source>Clear &amp;Cache</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="305"/>
+        <location filename="../mapwindow.cpp" line="361"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="78"/>
+        <location filename="../mapwindow.cpp" line="80"/>
         <source>Cancel Search</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="128"/>
+        <location filename="../mapwindow.cpp" line="81"/>
+        <source>Cancel Comparison</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="131"/>
         <source>Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="162"/>
+        <location filename="../mapwindow.cpp" line="170"/>
+        <source>Stopping the comparison…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="203"/>
         <source>Stopping the search…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="306"/>
+        <location filename="../mapwindow.cpp" line="362"/>
         <source>&amp;Open Folder…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="308"/>
+        <location filename="../mapwindow.cpp" line="364"/>
         <source>Open &amp;Recent</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="310"/>
+        <location filename="../mapwindow.cpp" line="366"/>
         <source>&amp;Reload</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="314"/>
+        <location filename="../mapwindow.cpp" line="370"/>
         <source>&amp;Export Picture…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="316"/>
+        <location filename="../mapwindow.cpp" line="371"/>
+        <source>Compare &amp;With…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="373"/>
         <source>&amp;Quit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="319"/>
+        <location filename="../mapwindow.cpp" line="376"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="320"/>
+        <location filename="../mapwindow.cpp" line="377"/>
         <source>&amp;Find…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="327"/>
+        <location filename="../mapwindow.cpp" line="384"/>
         <source>&amp;Copy Block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="329"/>
+        <location filename="../mapwindow.cpp" line="386"/>
         <source>Copy &amp;As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="330"/>
+        <location filename="../mapwindow.cpp" line="387"/>
         <source>&amp;C Array</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="331"/>
+        <location filename="../mapwindow.cpp" line="388"/>
         <source>&amp;Python Bytes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="332"/>
+        <location filename="../mapwindow.cpp" line="389"/>
         <source>&amp;Base64</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="334"/>
+        <location filename="../mapwindow.cpp" line="391"/>
         <source>&amp;View</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="335"/>
+        <location filename="../mapwindow.cpp" line="392"/>
         <source>Zoom &amp;In</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="337"/>
+        <location filename="../mapwindow.cpp" line="394"/>
         <source>Zoom &amp;Out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="339"/>
+        <location filename="../mapwindow.cpp" line="396"/>
         <source>&amp;Fit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="342"/>
+        <location filename="../mapwindow.cpp" line="399"/>
         <source>Colour &amp;By…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="343"/>
+        <location filename="../mapwindow.cpp" line="400"/>
         <source>&amp;Plain Colours</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="349"/>
-        <source>&amp;Go</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="350"/>
-        <source>&amp;Go To…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="352"/>
-        <source>Find &amp;Next</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="354"/>
-        <source>Find &amp;Previous</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="385"/>
-        <source>Open Folder of Region Files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="398"/>
-        <source>Export Picture</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mapwindow.cpp" line="400"/>
-        <source>PNG pictures (*.png)</source>
+        <location filename="../mapwindow.cpp" line="402"/>
+        <source>&amp;Stop Comparing</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../mapwindow.cpp" line="408"/>
+        <source>&amp;Go</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="409"/>
+        <source>&amp;Go To…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="411"/>
+        <source>Find &amp;Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="413"/>
+        <source>Find &amp;Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="444"/>
+        <source>Open Folder of Region Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="457"/>
+        <source>Export Picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="459"/>
+        <source>PNG pictures (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="467"/>
         <source>An export is being written already</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="415"/>
+        <location filename="../mapwindow.cpp" line="474"/>
         <source>There is no region to export</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="424"/>
-        <location filename="../mapwindow.cpp" line="452"/>
+        <location filename="../mapwindow.cpp" line="483"/>
+        <location filename="../mapwindow.cpp" line="511"/>
         <source>Exporting %1: %2 of %3 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="463"/>
+        <location filename="../mapwindow.cpp" line="522"/>
         <source>Export cancelled: nothing was written</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="461"/>
+        <location filename="../mapwindow.cpp" line="520"/>
         <source>Exported %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="468"/>
+        <location filename="../mapwindow.cpp" line="527"/>
         <source>The picture could not be exported: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="500"/>
+        <location filename="../mapwindow.cpp" line="559"/>
         <source>There is no world to search</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="552"/>
+        <location filename="../mapwindow.cpp" line="613"/>
         <source>Colour By</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="555"/>
+        <location filename="../mapwindow.cpp" line="616"/>
         <source>a value, e.g. length or u16le@4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="561"/>
+        <location filename="../mapwindow.cpp" line="622"/>
         <source>Colour the blocks by their value of:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="597"/>
+        <location filename="../mapwindow.cpp" line="658"/>
         <source>Measuring the values: %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="597"/>
+        <location filename="../mapwindow.cpp" line="658"/>
         <source>Searching %1 of %2 regions</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="604"/>
+        <location filename="../mapwindow.cpp" line="665"/>
         <source>Search stopped: %1 of %2 regions searched</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location filename="../mapwindow.cpp" line="605"/>
+        <location filename="../mapwindow.cpp" line="666"/>
         <source>Searched %n region(s)</source>
         <translation>
             <numerusform>Searched %n region</numerusform>
@@ -471,23 +511,127 @@
         </translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="673"/>
+        <location filename="../mapwindow.cpp" line="699"/>
+        <source>No differing block yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="699"/>
+        <source>No block differs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="709"/>
+        <source>Compare With Folder of Region Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="717"/>
+        <source>There is no world to compare</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="732"/>
+        <source>Compared with %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="734"/>
+        <source>OLD: %1
+NEW: %2 (the open world)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="772"/>
+        <source>Comparing %1 of %2 regions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="776"/>
+        <source>Comparison stopped: %1 of %2 regions compared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../mapwindow.cpp" line="779"/>
+        <source>Compared %n region(s)</source>
+        <translation>
+            <numerusform>Compared %n region</numerusform>
+            <numerusform>Compared %n regions</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="839"/>
         <source>range %1..%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="679"/>
+        <location filename="../mapwindow.cpp" line="845"/>
         <source>no value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="681"/>
-        <location filename="../mapwindow.cpp" line="700"/>
+        <location filename="../mapwindow.cpp" line="847"/>
+        <location filename="../mapwindow.cpp" line="879"/>
         <source>unmatched</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../mapwindow.cpp" line="711"/>
+        <location filename="../mapwindow.cpp" line="854"/>
+        <location filename="../mapwindow.cpp" line="897"/>
+        <source>same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="855"/>
+        <location filename="../mapwindow.cpp" line="898"/>
+        <source>kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="856"/>
+        <location filename="../mapwindow.cpp" line="899"/>
+        <source>bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="857"/>
+        <location filename="../mapwindow.cpp" line="900"/>
+        <source>appeared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="858"/>
+        <location filename="../mapwindow.cpp" line="901"/>
+        <source>vanished</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="859"/>
+        <source>added regions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="860"/>
+        <source>removed regions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="891"/>
+        <source>region %1: only in the other folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="893"/>
+        <source>only in the open world</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="904"/>
+        <source>compared: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../mapwindow.cpp" line="909"/>
         <source>region %1   block %2 (column %3, row %4)   </source>
         <translation type="unfinished"></translation>
     </message>
@@ -539,7 +683,7 @@ Open a folder of region files (RX_RY_conv.dat) with File ▸ Open Folder… (Ctr
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../worldview.cpp" line="454"/>
+        <location filename="../worldview.cpp" line="476"/>
         <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>
