@@ -187,7 +187,7 @@ void WorldCompare::paired(quint64 serial, std::vector<RegionPair> pairs)
     }
 }
 
-void WorldCompare::take(quint64 serial, std::shared_ptr<Result> result, bool skipped)
+void WorldCompare::take(quint64 serial, const std::shared_ptr<Result>& result, bool skipped)
 {
     if (serial != serial_)
         return;

@@ -105,7 +105,7 @@ private:
     };
 
     void paired(quint64 serial, std::vector<RegionPair> pairs);
-    void take(quint64 serial, std::shared_ptr<Result> result, bool skipped);
+    void take(quint64 serial, const std::shared_ptr<Result>& result, bool skipped);
 
     QThreadPool pool_;
     std::shared_ptr<Job> job_;
